@@ -68,7 +68,14 @@ bool ParsePlacement(std::string_view text, TBoard& board, std::string& error)
 {
     int row = 7;
     int column = 0;
+    bool afterDigit = false;
     for (char ch : text) {
+        const bool digit = ch >= '0' && ch <= '9';
+        if (digit && afterDigit) {
+            error = "rank " + std::to_string(row + 1) + " has two digits in a row";
+            return false;
+        }
+        afterDigit = digit;
         if (ch == '/') {
             if (column != 8) {
                 error = "rank " + std::to_string(row + 1) + " does not hold 8 cells";
