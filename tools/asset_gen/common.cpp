@@ -196,15 +196,22 @@ void GlyphPath(cairo_t* cr, const std::string& text, const char* family, double 
     pango_font_description_set_absolute_size(desc, pixelSize * PANGO_SCALE);
     pango_layout_set_font_description(layout, desc);
     pango_layout_set_text(layout, text.c_str(), -1);
-    PangoRectangle ink, logical;
-    pango_layout_get_extents(layout, &ink, &logical);
-    const double inkX = static_cast<double>(ink.x) / PANGO_SCALE;
-    const double inkW = static_cast<double>(ink.width) / PANGO_SCALE;
-    const double inkBottom = static_cast<double>(ink.y + ink.height) / PANGO_SCALE;
-    cairo_save(cr);
-    cairo_move_to(cr, centerX - inkX - inkW / 2, bottom - inkBottom);
+    // Place by the outline's own extents: the font's reported ink box can be off for symbols.
+    cairo_path_t* previous = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 0);
     pango_cairo_layout_path(cr, layout);
+    double x0, y0, x1, y1;
+    cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_path_t* glyph = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    cairo_append_path(cr, previous);
+    cairo_save(cr);
+    cairo_translate(cr, centerX - (x0 + x1) / 2, bottom - y1);
+    cairo_append_path(cr, glyph);
     cairo_restore(cr);
+    cairo_path_destroy(glyph);
+    cairo_path_destroy(previous);
     pango_font_description_free(desc);
     g_object_unref(layout);
 }
