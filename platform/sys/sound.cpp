@@ -1,6 +1,7 @@
 #include "platform/sys/sound.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -160,6 +161,25 @@ public:
     std::optional<TSoundRecord> current;
 };
 
+// ALSA reports a missing sound card on stderr while SDL probes its drivers; a machine without
+// sound must stay quiet, so its diagnostics go nowhere. Loaded the way SDL loads it, at run time.
+extern "C" void IgnoreAlsaDiagnostic(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa()
+{
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!alsa)
+            return true;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(IgnoreAlsaDiagnostic);
+        return true; // the library stays loaded so the handler stays in place
+    }();
+    (void)done;
+}
+
 // SDL audio through the queue: clearing the queue cuts off the running sound, and the device
 // drains what was queued on its own thread, so a call returns at once.
 class SdlOutput : public Output {
@@ -209,6 +229,7 @@ public:
 private:
     bool Open()
     {
+        QuietAlsa();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return false;
         initialised = true;
