@@ -133,7 +133,7 @@ void PaintCoordinates(cairo_t* cr)
 {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     PangoFontDescription* desc = pango_font_description_from_string("DejaVu Sans Bold");
-    pango_font_description_set_absolute_size(desc, 15 * PANGO_SCALE);
+    pango_font_description_set_absolute_size(desc, 17 * PANGO_SCALE);
     pango_layout_set_font_description(layout, desc);
     auto label = [&](const std::string& text, double cx, double cy) {
         pango_layout_set_text(layout, text.c_str(), -1);
@@ -205,6 +205,30 @@ void WriteBackground(const fs::path& dir)
         cairo_set_source(cr, p);
         cairo_paint(cr);
         cairo_pattern_destroy(p);
+    }
+
+    // A very faint oversized chequer, rotated, fading out towards the edges: texture without
+    // noise for the eye.
+    {
+        Surface pattern = NewSurface(w, h);
+        Context pc = NewContext(pattern);
+        cairo_translate(pc.get(), w * 0.5, h * 0.45);
+        cairo_rotate(pc.get(), -M_PI / 7);
+        const double cell = 150;
+        for (int y = -10; y < 10; ++y)
+            for (int x = -10; x < 10; ++x)
+                if ((x + y) % 2 == 0)
+                    cairo_rectangle(pc.get(), x * cell, y * cell, cell, cell);
+        cairo_set_source_rgba(pc.get(), 0.75, 0.9, 1.0, 1.0);
+        cairo_fill(pc.get());
+        Blur(pattern.get(), 2);
+        cairo_pattern_t* mask =
+            cairo_pattern_create_radial(w * 0.5, h * 0.45, 0, w * 0.5, h * 0.45, w * 0.55);
+        cairo_pattern_add_color_stop_rgba(mask, 0.0, 0, 0, 0, 0.03);
+        cairo_pattern_add_color_stop_rgba(mask, 1.0, 0, 0, 0, 0.0);
+        cairo_set_source_surface(cr, pattern.get(), 0, 0);
+        cairo_mask(cr, mask);
+        cairo_pattern_destroy(mask);
     }
 
     // Soft vignette.

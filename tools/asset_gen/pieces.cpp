@@ -208,8 +208,10 @@ void WriteCrown(const fs::path& path)
         Context sc = NewContext(shadow);
         cairo_translate(sc.get(), 2 * k, 3 * k);
         CrownPath(sc.get(), s);
-        for (double x : {8.0, 40.0, 60.0, 92.0})
+        for (double x : {8.0, 40.0, 60.0, 92.0}) {
+            cairo_new_sub_path(sc.get());
             cairo_arc(sc.get(), x * k, (x == 8 || x == 92 ? 28 : 22) * k, 6 * k, 0, 2 * M_PI);
+        }
         cairo_set_source_rgba(sc.get(), 0, 0, 0, 0.5);
         cairo_fill(sc.get());
         Blur(shadow.get(), 5);

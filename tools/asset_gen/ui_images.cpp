@@ -147,10 +147,10 @@ void IconReload(cairo_t* cr)
     const double ax = r * std::cos(start), ay = r * std::sin(start);
     cairo_save(cr);
     cairo_translate(cr, ax, ay);
-    cairo_rotate(cr, start + M_PI);
-    cairo_move_to(cr, 0, -16);
-    cairo_line_to(cr, 13, 2);
-    cairo_line_to(cr, -13, 2);
+    cairo_rotate(cr, start); // tip points against the turn, into the gap
+    cairo_move_to(cr, 0, -15);
+    cairo_line_to(cr, 14, 4);
+    cairo_line_to(cr, -14, 4);
     cairo_close_path(cr);
     cairo_restore(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -256,7 +256,19 @@ void WriteButton(const fs::path& path, const Icon& icon)
     cairo_pattern_destroy(body);
 
     // Icon with a small drop shadow.
-    const double k = face * 1.1 / 100.0;
+    // Inner shadow where the face meets the ring.
+    cairo_save(cr);
+    cairo_arc(cr, c, c, face, 0, 2 * M_PI);
+    cairo_clip(cr);
+    cairo_pattern_t* inner = cairo_pattern_create_radial(c, c + 2, face * 0.82, c, c + 2, face);
+    cairo_pattern_add_color_stop_rgba(inner, 0.0, 0, 0, 0, 0.0);
+    cairo_pattern_add_color_stop_rgba(inner, 1.0, 0, 0, 0, 0.45);
+    cairo_set_source(cr, inner);
+    cairo_paint(cr);
+    cairo_pattern_destroy(inner);
+    cairo_restore(cr);
+
+    const double k = face * 1.45 / 100.0;
     for (int pass = 0; pass < 2; ++pass) {
         cairo_save(cr);
         cairo_translate(cr, c + (pass == 0 ? 0.8 : 0), c + (pass == 0 ? 1.8 : 0));
