@@ -52,7 +52,7 @@ void WriteMarker(const fs::path& path, Rgb hue, double radiusFactor)
     cairo_clip(cr);
     cairo_pattern_t* under =
         cairo_pattern_create_radial(c, c + r * 0.95, 0, c, c + r * 0.95, r * 0.75);
-    AddStop(under, 0.0, Mix(hue, Hex(0xFFFFFF), 0.5), 0.45);
+    AddStop(under, 0.0, Mix(hue, Hex(0xFFFFFF), 0.5), 0.3);
     AddStop(under, 1.0, hue, 0.0);
     cairo_set_source(cr, under);
     cairo_paint(cr);
