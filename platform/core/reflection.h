@@ -251,6 +251,10 @@ void RegisterClass(const TClassInfo& cls);
 const TClassInfo* GetClass(std::string_view name);
 // Raises EClassNotFound ("Class TFoo not found").
 const TClassInfo& FindClass(std::string_view name);
+// Registers classes that are only ever named in form files. Each class registers itself when its
+// source file is linked in; a class nothing refers to from code can be dropped by the linker,
+// and naming it here keeps it.
+template <class... T> void RegisterClasses() { (RegisterClass(T::StaticClass()), ...); }
 // Creates a registered component class by name with the given owner.
 TComponent* CreateComponent(std::string_view className, TComponent* owner);
 

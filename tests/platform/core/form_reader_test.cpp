@@ -4,6 +4,7 @@
 #include "platform/core/form_resources.h"
 
 #include "test_classes.h"
+#include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,20 @@ TEST_F(FormReader, LoadFormRaisesEReadErrorWithTheMessage)
         EXPECT_EQ(std::string(e.what()).rfind("x.dfm:2: ", 0), 0u) << e.what();
     }
     EXPECT_THROW(LoadFormResource(form.get(), "NoSuchForm"), EReadError);
+}
+
+TEST_F(FormReader, ReadsFilesFromDiskAndReportsUnreadableOnes)
+{
+    TComponentPtr<TReaderTestForm> form(new TReaderTestForm(nullptr));
+    auto path = test_support::SourceRoot() / "tests/data/forms/ReaderTestForm.dfm";
+    TFormReadResult ok = ReadFormFile(form.get(), path.string());
+    ASSERT_TRUE(ok.Ok) << ok.Error;
+    EXPECT_NE(form->Label1, nullptr);
+
+    TComponentPtr<TReaderTestForm> other(new TReaderTestForm(nullptr));
+    TFormReadResult missing = ReadFormFile(other.get(), "/nonexistent/Missing.dfm");
+    EXPECT_FALSE(missing.Ok);
+    EXPECT_EQ(missing.Error, "/nonexistent/Missing.dfm:1: cannot open the file");
 }
 
 TEST(FormParser, ValueSyntax)
