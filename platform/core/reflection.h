@@ -70,7 +70,8 @@ private:
     std::vector<std::string> FNames;
 };
 
-// Declares the names of an enumeration next to it (same namespace), in ordinal order:
+// Declares the names of an enumeration next to it (same namespace), in ordinal order; the values
+// must run 0, 1, 2, ... as Pascal enumerations do:
 //   enum TAlign : std::uint8_t { alNone, alTop };  PLATFORM_ENUM(TAlign, "alNone", "alTop")
 #define PLATFORM_ENUM(Type, ...)                                                                   \
     inline const ::platform::TEnumInfo& EnumTypeInfo(Type)                                         \
