@@ -209,6 +209,25 @@ TEST_F(FormReader, BadFilesAreRefusedWithFileLineAndNothingLeftBehind)
     }
 }
 
+TEST_F(FormReader, EveryTruncationOfAGoodFileFailsCleanly)
+{
+    const std::string* text = FindFormResource("ReaderTestForm");
+    ASSERT_NE(text, nullptr);
+    // The last cut that still parses is the full file without its trailing newline.
+    for (std::size_t cut = 0; cut + 1 < text->size(); ++cut) {
+        TComponentPtr<TReaderTestForm> form(new TReaderTestForm(nullptr));
+        liveBefore = TTestGauge::Live;
+        TFormReadResult result = ReadForm(form.get(), text->substr(0, cut), "cut.dfm");
+        ASSERT_FALSE(result.Ok) << "cut " << cut;
+        ASSERT_EQ(result.Error.rfind("cut.dfm:", 0), 0u) << result.Error;
+        ExpectNothingLeft(*form);
+        if (HasFailure()) {
+            ADD_FAILURE() << "at cut " << cut << ": " << result.Error;
+            return;
+        }
+    }
+}
+
 TEST_F(FormReader, LoadFormRaisesEReadErrorWithTheMessage)
 {
     TComponentPtr<TReaderTestForm> form(new TReaderTestForm(nullptr));
