@@ -237,6 +237,11 @@ void TRegistry::MoveKey(const std::string& oldName, const std::string& newName, 
 std::shared_ptr<const Key> TRegistry::CurrentTree(const Key*& key)
 {
     key = nullptr;
+    // Value operations need an open key, as the system calls need a handle.
+    if (!FOpen) {
+        Fail(ERROR_INVALID_HANDLE, "");
+        return nullptr;
+    }
     try {
         const Location location = registry::Resolve(FRootKey, OpenPath(), OpenAccess());
         auto tree = registry::Snapshot(location.hive);
@@ -334,6 +339,8 @@ void TRegistry::PutValue(const std::string& name, std::uint32_t type,
                          std::vector<std::uint8_t> data)
 {
     try {
+        if (!FOpen)
+            throw StoreError(ERROR_INVALID_HANDLE, "The handle is invalid.");
         if (!(OpenAccess() & KEY_SET_VALUE))
             throw StoreError(ERROR_ACCESS_DENIED, "Access is denied.");
         const Location location = registry::Resolve(FRootKey, OpenPath(), OpenAccess());
@@ -365,6 +372,8 @@ bool TRegistry::DeleteValue(const std::string& name)
 {
     bool found = false;
     try {
+        if (!FOpen)
+            throw StoreError(ERROR_INVALID_HANDLE, "The handle is invalid.");
         if (!(OpenAccess() & KEY_SET_VALUE))
             throw StoreError(ERROR_ACCESS_DENIED, "Access is denied.");
         const Location location = registry::Resolve(FRootKey, OpenPath(), OpenAccess());

@@ -2,8 +2,9 @@
 
 // TRegistry: one open key of the registry store at a time, with the behaviour of the class
 // library's registry object. Key names are relative to the open key unless they begin with a
-// backslash; without an open key they are relative to the root key. Data reads and writes
-// raise ERegistryException ("Failed to get data for 'X'", "Invalid data type for 'X'", ...);
+// backslash; without an open key they are relative to the root key. Value operations need an
+// open key (without one they fail with "invalid handle", like the system calls). Data reads and
+// writes raise ERegistryException ("Failed to get data for 'X'", "Invalid data type for 'X'", ...);
 // key operations answer with a Boolean and leave the system error in LastError(). The access
 // mask decides what an opened key may do and which view (KEY_WOW64_32KEY / KEY_WOW64_64KEY) it
 // sees.
