@@ -140,6 +140,34 @@ TEST(RegistryStore, BrokenFileIsRefusedWithFileAndLineAndKept)
     EXPECT_EQ(reg.ReadInteger("v"), 7);
 }
 
+TEST(RegistryStore, AnyDamagedTextParsesOrFailsCleanly)
+{
+    registry::Key root("HKEY_CURRENT_USER");
+    registry::Key& key = root.Create({"Software", "Damage"});
+    key.SetValue({"Text", REG_SZ, registry::EncodeString("a \"quoted\" \\ value")});
+    key.SetValue({"Multi", REG_MULTI_SZ, registry::EncodeMultiString({"x", "y"})});
+    key.SetValue({"Bin", REG_BINARY, std::vector<std::uint8_t>(40, 0x5A)});
+    key.SetValue({"", REG_DWORD, {1, 0, 0, 0}});
+    const std::string good = registry::Serialize(root, "HKEY_CURRENT_USER");
+    // Every truncation, and every single byte replaced by a troublesome one.
+    for (std::size_t cut = 0; cut < good.size(); ++cut) {
+        try {
+            registry::Parse(good.substr(0, cut), "HKEY_CURRENT_USER", "f");
+        } catch (const registry::StoreError& e) {
+            EXPECT_EQ(e.code, ERROR_BADDB);
+        }
+        for (char bad : {'\0', '"', '\\', '[', '\n', '\xff'}) {
+            std::string damaged = good;
+            damaged[cut] = bad;
+            try {
+                registry::Parse(damaged, "HKEY_CURRENT_USER", "f");
+            } catch (const registry::StoreError& e) {
+                EXPECT_NE(e.Message().find("line "), std::string::npos);
+            }
+        }
+    }
+}
+
 TEST(RegistryStore, FirstUseSeedsShellFoldersFromXdgUserDirs)
 {
     const std::string home = test_support::HomeDir().string();
