@@ -536,7 +536,12 @@ private:
 void WriteTree(HiveFile hive, const std::string& path, const Key& tree)
 {
     try {
+        const bool fresh = !FileExists(path);
         WriteFileAtomic(path, Serialize(tree, HiveRootName(hive)));
+        // The user's hive is private to the user, as it is on Windows; later writes keep the
+        // mode of the file they replace.
+        if (fresh && hive == HiveFile::CurrentUser)
+            ::chmod(path.c_str(), 0600);
     } catch (const EInOutError& e) {
         throw StoreError(ERROR_CANTWRITE, e.Message());
     }

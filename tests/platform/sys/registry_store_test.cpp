@@ -4,6 +4,7 @@
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -180,6 +181,9 @@ TEST(RegistryStore, FirstUseSeedsShellFoldersFromXdgUserDirs)
     TRegistry reg(KEY_READ);
     ASSERT_TRUE(reg.OpenKey(ShellFolders, false));
     EXPECT_TRUE(FileExists(UserFile())); // written out for people and tools
+    struct stat st {};
+    ASSERT_EQ(::stat(UserFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     const struct {
         const char* name;
         std::string value;
