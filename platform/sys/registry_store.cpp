@@ -44,7 +44,7 @@ std::vector<std::uint32_t> CodePoints(const std::string& utf8)
     for (std::size_t i = 0; i < n;) {
         const unsigned char c = s[i];
         int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= n + (extra == 0 ? 1 : 0)) {
+        if (extra < 0) {
             cps.push_back(0xFFFD);
             ++i;
             continue;
@@ -58,7 +58,8 @@ std::vector<std::uint32_t> CodePoints(const std::string& utf8)
             }
             cp = (cp << 6) | (s[i + k] & 0x3F);
         }
-        if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        static const std::uint32_t shortest[] = {0, 0x80, 0x800, 0x10000};
+        if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp < shortest[extra]) {
             cps.push_back(0xFFFD);
             ++i;
             continue;
