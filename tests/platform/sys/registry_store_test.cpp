@@ -3,6 +3,8 @@
 #include "platform/sys/registry_store.h"
 #include "tests/support/test_env.h"
 
+#include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -317,6 +319,29 @@ TEST(RegistryProcesses, ValueWrittenByOneProcessIsReadByAnother)
 
     ASSERT_TRUE(reader.OpenKey("\\Software\\Shared\\Key", false));
     EXPECT_EQ(reader.ReadString("Greeting"), "from the child");
+}
+
+TEST(RegistryProcesses, ChangeThatKeepsSizeInodeAndTimeIsSeen)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Same", true));
+    reg.WriteString("v", "one");
+    struct stat before {};
+    ASSERT_EQ(::stat(UserFile().c_str(), &before), 0);
+
+    // Another writer's file that happens to match in everything but content.
+    std::string text = test_support::ReadFile(UserFile());
+    const std::size_t at = text.find("\"v\"=\"one\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 9, "\"v\"=\"two\"");
+    FILE* f = std::fopen(UserFile().c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, UserFile().c_str(), times, 0), 0);
+
+    EXPECT_EQ(reg.ReadString("v"), "two");
 }
 
 TEST(RegistryProcesses, TwoWritersLoseNothing)
