@@ -1,5 +1,6 @@
 #include "platform/core/clock.h"
 
+#include <atomic>
 #include <map>
 #include <thread>
 #include <utility>
@@ -9,6 +10,7 @@ namespace {
 
 struct ClockRegistry {
     std::mutex mutex;
+    std::atomic<std::uint64_t> generation{0};
     std::shared_ptr<IClock> current = std::make_shared<RealClock>();
     std::mutex listenersMutex;
     std::map<int, std::function<void()>> listeners;
@@ -135,6 +137,7 @@ std::shared_ptr<IClock> SetCurrentClock(std::shared_ptr<IClock> clock)
         ClockRegistry& r = Registry();
         std::lock_guard lock(r.mutex);
         previous = std::exchange(r.current, std::move(clock));
+        ++r.generation;
     }
     NotifyListeners();
     return previous;
@@ -145,6 +148,8 @@ FakeClockScope::FakeClockScope()
 {}
 
 FakeClockScope::~FakeClockScope() { SetCurrentClock(previous_); }
+
+std::uint64_t ClockGeneration() { return Registry().generation; }
 
 std::shared_ptr<IClock> CurrentClockShared()
 {

@@ -89,6 +89,10 @@ std::shared_ptr<IClock> CurrentClockShared();
 // Installs `clock` (nullptr: the real clock) and returns the previous one.
 std::shared_ptr<IClock> SetCurrentClock(std::shared_ptr<IClock> clock);
 
+// Counts SetCurrentClock calls: instants taken from one clock mean nothing on the next, so
+// holders of deadlines (the timer queue) compare it to know when to start over.
+std::uint64_t ClockGeneration();
+
 // Installs a fresh fake clock for the lifetime of the object (tests).
 class FakeClockScope {
 public:

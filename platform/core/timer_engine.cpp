@@ -3,6 +3,8 @@
 #include "platform/core/application_core.h"
 #include "platform/core/loop_internal.h"
 
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -13,6 +15,10 @@ std::multimap<ClockTime, TimerEngine*>& Queue()
     return *queue;
 }
 
+// Deadlines belong to the clock that was current when they were set. After a swap every
+// running timer starts its interval again on the new clock.
+void FollowClockSwaps();
+
 } // namespace
 
 struct TimerQueueAccess {
@@ -22,6 +28,7 @@ struct TimerQueueAccess {
         timer.Schedule(from);
     }
     static std::function<void()> Handler(const TimerEngine& timer) { return timer.handler_; }
+    static std::uint64_t Generation(const TimerEngine& timer) { return timer.generation_; }
 };
 
 TimerEngine::TimerEngine() = default;
@@ -69,16 +76,37 @@ void TimerEngine::Schedule(ClockTime from)
     if (!enabled_ || interval_ == 0 || !handler_)
         return;
     deadline_ = from + std::chrono::milliseconds(interval_);
+    generation_ = ClockGeneration();
     slot_ = Queue().emplace(deadline_, this);
     // No wake-up needed: timers change only on the UI thread, which is not blocked then and
     // looks at the earliest deadline before it blocks again.
     scheduled_ = true;
 }
 
+namespace {
+
+void FollowClockSwaps()
+{
+    static std::uint64_t seen = 0;
+    const std::uint64_t generation = ClockGeneration();
+    if (generation == seen)
+        return;
+    seen = generation;
+    std::vector<TimerEngine*> stale;
+    for (auto& [deadline, timer] : Queue())
+        if (TimerQueueAccess::Generation(*timer) != generation)
+            stale.push_back(timer);
+    for (TimerEngine* timer : stale)
+        timer->Restart();
+}
+
+} // namespace
+
 namespace detail {
 
 bool FireDueTimers(ClockTime now)
 {
+    FollowClockSwaps();
     bool any = false;
     auto& queue = Queue();
     // Each due timer is rescheduled past `now` before its handler runs, so the loop ends even
@@ -96,6 +124,7 @@ bool FireDueTimers(ClockTime now)
 
 std::optional<ClockTime> NextTimerDeadline()
 {
+    FollowClockSwaps();
     auto& queue = Queue();
     if (queue.empty())
         return std::nullopt;

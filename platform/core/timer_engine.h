@@ -6,7 +6,8 @@
 // A timer runs while it is enabled, has a non-zero interval and a handler. It never fires
 // before a whole interval has passed since it was started or last fired; when the loop comes
 // late it fires once, not once per missed interval. Changing the interval, the enabled state
-// or the handler starts the interval again.
+// or the handler starts the interval again. When another clock is installed, running timers
+// start their interval again on it.
 
 #include <cstdint>
 #include <functional>
@@ -46,6 +47,7 @@ private:
     std::function<void()> handler_;
     bool scheduled_ = false;
     ClockTime deadline_{};
+    std::uint64_t generation_ = 0; // the clock the deadline was taken from
     std::multimap<ClockTime, TimerEngine*>::iterator slot_;
 };
 

@@ -160,3 +160,20 @@ TEST_F(TimerTest, PublishedPropertiesAreReadableByName)
     ASSERT_NE(onTimer, nullptr);
     EXPECT_EQ(onTimer->Kind, TTypeKind::Method);
 }
+
+TEST(TimerClockSwapTest, TimersStartedOnAnotherClockRestartOnTheNewOne)
+{
+    TApplicationCore app;
+    int ticks = 0;
+    TTimer timer(nullptr);
+    timer.SetInterval(100);
+    timer.OnTimer = [&](TObject*) { ++ticks; };
+    FakeClockScope clock; // the timer's deadline was taken from the real clock
+    app.ProcessMessages();
+    clock->AdvanceMs(99);
+    app.ProcessMessages();
+    EXPECT_EQ(ticks, 0);
+    clock->AdvanceMs(1);
+    app.ProcessMessages();
+    EXPECT_EQ(ticks, 1);
+}
