@@ -31,7 +31,8 @@ namespace platform {
 class TCanvas;
 class TBitmap;
 
-using TNotifyEvent = std::function<void(void* sender)>;
+// Change notification of graphics and canvases; the sender is the object that changed.
+using TChangeEvent = std::function<void(void* sender)>;
 
 // A reference to a cairo surface, released when the pointer goes.
 struct SurfaceRelease {
@@ -70,7 +71,7 @@ public:
     // The picture as cairo draws it (premultiplied ARGB32 or RGB24); null when empty.
     virtual SurfacePtr Render() const = 0;
 
-    TNotifyEvent OnChange;
+    TChangeEvent OnChange;
 
 protected:
     void Changed();
@@ -250,8 +251,8 @@ public:
     int Width() const;
     int Height() const;
 
-    TNotifyEvent OnChange;
-    TNotifyEvent OnChanging;
+    TChangeEvent OnChange;
+    TChangeEvent OnChanging;
     void Changing();
     void Changed();
 

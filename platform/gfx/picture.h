@@ -53,7 +53,7 @@ public:
     // The stored form of form files: a length byte, the class name, then the graphic's data.
     void LoadFromStoredData(const std::vector<std::uint8_t>& data);
 
-    TNotifyEvent OnChange;
+    TChangeEvent OnChange;
 
 private:
     void Adopt(std::unique_ptr<TGraphic> graphic);

@@ -11,11 +11,11 @@ namespace platform {
 // ---------------------------------------------------------------------------------------------
 // Fonts that notify their control
 
-class TControlFont : public TFont {
+class TControlFont : public TStreamedFont {
 public:
-    explicit TControlFont(TControl* control) : FControl(control)
+    explicit TControlFont(TControl* control) : TStreamedFont(control), FControl(control)
     {
-        OnChange = [this](TObject*) {
+        OnChange = [this] {
             if (!FSilent)
                 Notify();
         };
@@ -23,10 +23,9 @@ public:
     void AssignSilently(const TFont& source)
     {
         FSilent = true;
-        Assign(&source);
+        TFont::Assign(source);
         FSilent = false;
     }
-    TPersistent* GetOwner() const override { return FControl; }
 
 private:
     void Notify();
@@ -44,8 +43,7 @@ PLATFORM_DEFINE_CLASS(TSizeConstraints)
 TMargins::TMargins(TControl* control, int defaultValue)
     : FControl(control), FLeft(defaultValue), FTop(defaultValue), FRight(defaultValue),
       FBottom(defaultValue)
-{
-}
+{}
 
 void TMargins::DefineProperties(TClassBuilder<TMargins>& c)
 {
@@ -467,7 +465,7 @@ bool TControl::EffectivelyEnabled() const
     return true;
 }
 
-TFont* TControl::Font() const
+TStreamedFont* TControl::Font() const
 {
     if (!FFont) {
         FFont = std::make_unique<TControlFont>(const_cast<TControl*>(this));
@@ -477,7 +475,7 @@ TFont* TControl::Font() const
     return FFont.get();
 }
 
-void TControl::SetFont(TFont* v)
+void TControl::SetFont(TStreamedFont* v)
 {
     if (v)
         Font()->Assign(v);

@@ -23,9 +23,11 @@
 #include "platform/core/reflection.h"
 #include "platform/core/types.h"
 #include "platform/gfx/graphics.h"
+#include "platform/ui/streamed_graphics.h"
 
 namespace platform {
 
+class TControl;
 class TWinControl;
 class TCustomForm;
 class TControlCanvas;
@@ -112,8 +114,8 @@ using TControlStyle = TSet<TControlStyleFlag>;
 // ---------------------------------------------------------------------------------------------
 // Events
 
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift,
-                                       int X, int Y)>;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TKeyEvent = std::function<void(TObject* Sender, std::uint16_t& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char32_t& Key)>;
@@ -244,8 +246,8 @@ public:
     bool EffectivelyEnabled() const;
 
     // Look
-    TFont* Font() const;
-    void SetFont(TFont* v);
+    TStreamedFont* Font() const;
+    void SetFont(TStreamedFont* v);
     bool ParentFont() const { return FParentFont; }
     void SetParentFont(bool v);
     TColor Color() const { return FColor; }
@@ -348,6 +350,7 @@ protected:
     friend class TCustomForm;
     friend class TWinControl;
     friend class TControlCanvas;
+    friend class TControlFont;
 
     TControlStyle FControlStyle;
     bool FMouseInClient = false;

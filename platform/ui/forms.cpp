@@ -44,9 +44,10 @@ public:
     bool WaitAndDispatch(std::optional<std::chrono::milliseconds> timeout) override
     {
         std::vector<backend::Event> events;
-        const int ms = timeout ? static_cast<int>(std::min<std::int64_t>(
-                                     timeout->count(), std::int64_t(1) << 30))
-                               : -1;
+        const int ms =
+            timeout
+                ? static_cast<int>(std::min<std::int64_t>(timeout->count(), std::int64_t(1) << 30))
+                : -1;
         backend::Current().WaitEvents(ms, events);
         return Dispatch(events);
     }
@@ -177,22 +178,18 @@ void TCustomForm::DefineProperties(TClassBuilder<TCustomForm>& c)
 {
     c.Enum("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle)
         .Default(bsSizeable);
-    c.Enum("Position", &TCustomForm::Position, &TCustomForm::SetPosition)
-        .Default(poDefaultPosOnly);
+    c.Enum("Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDefaultPosOnly);
     c.Enum("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState)
         .Default(wsNormal);
-    c.Boolean("AlphaBlend", &TCustomForm::AlphaBlend, &TCustomForm::SetAlphaBlend)
-        .Default(false);
+    c.Boolean("AlphaBlend", &TCustomForm::AlphaBlend, &TCustomForm::SetAlphaBlend).Default(false);
     c.Integer("AlphaBlendValue", &TCustomForm::AlphaBlendValue, &TCustomForm::SetAlphaBlendValue)
         .Default(255);
-    c.Boolean("TransparentColor", &TCustomForm::TransparentColor,
-              &TCustomForm::SetTransparentColor)
+    c.Boolean("TransparentColor", &TCustomForm::TransparentColor, &TCustomForm::SetTransparentColor)
         .Default(false);
     c.Integer("TransparentColorValue", &TCustomForm::TransparentColorValue,
               &TCustomForm::SetTransparentColorValue)
         .Idents("TColor");
-    c.Boolean("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview)
-        .Default(false);
+    c.Boolean("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(false);
     c.Class("CustomTitleBar", &TCustomForm::CustomTitleBar, &TCustomForm::SetCustomTitleBar);
     c.Class("GlassFrame", &TCustomForm::GlassFrame, &TCustomForm::SetGlassFrame);
     c.Event("OnCreate", &TCustomForm::OnCreate);
@@ -235,8 +232,8 @@ void TCustomForm::CreateWindowHandle()
     params.borderless = FBorderStyle == bsNone || FTitleBar->Enabled();
     params.resizable = FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin;
     FWindow = backend::Current().CreateWindow(params);
-    Application().FSource = Application().FSource ? Application().FSource
-                                                  : std::make_shared<UiEventSource>();
+    Application().FSource =
+        Application().FSource ? Application().FSource : std::make_shared<UiEventSource>();
     TApplicationCore::SetEventSource(Application().FSource);
     UpdateWindowStyle();
 }
@@ -352,8 +349,8 @@ void TCustomForm::PlaceOnShow()
     case poScreenCenter:
     case poDesktopCenter: {
         const TRect s = Screen().WorkAreaRect();
-        SetBounds(s.Left + (s.Width() - Width()) / 2, s.Top + (s.Height() - Height()) / 2,
-                  Width(), Height());
+        SetBounds(s.Left + (s.Width() - Width()) / 2, s.Top + (s.Height() - Height()) / 2, Width(),
+                  Height());
         return;
     }
     case poOwnerFormCenter:
@@ -369,8 +366,8 @@ void TCustomForm::PlaceOnShow()
     }
     if (center && center != this) {
         const TRect o = center->BoundsRect();
-        SetBounds(o.Left + (o.Width() - Width()) / 2, o.Top + (o.Height() - Height()) / 2,
-                  Width(), Height());
+        SetBounds(o.Left + (o.Width() - Width()) / 2, o.Top + (o.Height() - Height()) / 2, Width(),
+                  Height());
     }
 }
 
@@ -654,15 +651,15 @@ void TCustomForm::PaintControl(TControl* control, const TRect& clip, int originX
     if (visible.IsEmpty())
         return;
     TCanvas& canvas = control->Canvas();
-    canvas.SetClipRect(Rect(visible.Left - originX, visible.Top - originY,
-                            visible.Right - originX, visible.Bottom - originY));
+    canvas.SetClipRect(Rect(visible.Left - originX, visible.Top - originY, visible.Right - originX,
+                            visible.Bottom - originY));
     AppCore().RunHandler([&] {
         control->PaintBackground();
         control->Paint();
     });
     canvas.ResetClip();
     cairo_surface_flush(canvas.Target());
-    if (auto* win = dynamic_cast<TWinControl*>(control); win && win != this ? true : win) {
+    if (auto* win = dynamic_cast<TWinControl*>(control)) {
         for (TControl* child : std::vector<TControl*>(win->ControlList()))
             if (child->Visible())
                 PaintControl(child, visible, originX + child->Left(), originY + child->Top());
@@ -696,8 +693,8 @@ void TCustomForm::PaintDirty()
     FPainting = false;
     cairo_surface_t* back = FBackBuffer.Surface();
     cairo_surface_flush(back);
-    FWindow->Present(cairo_image_surface_get_data(back), FBackBuffer.Width(),
-                     FBackBuffer.Height(), cairo_image_surface_get_stride(back));
+    FWindow->Present(cairo_image_surface_get_data(back), FBackBuffer.Width(), FBackBuffer.Height(),
+                     cairo_image_surface_get_stride(back));
 }
 
 void TCustomForm::PaintNow() { PaintDirty(); }
@@ -806,7 +803,8 @@ void TCustomForm::HandleEvent(const backend::Event& e)
         UpdateHover(target);
         if (!target || !target->EffectivelyEnabled())
             break;
-        if (auto* win = dynamic_cast<TWinControl*>(target); win && win->TabStop() && win->CanFocus())
+        if (auto* win = dynamic_cast<TWinControl*>(target);
+            win && win->TabStop() && win->CanFocus())
             SetActiveControl(win);
         if (target->ControlStyle().Contains(csCaptureMouse))
             SetCaptureControl(target);
@@ -829,8 +827,7 @@ void TCustomForm::HandleEvent(const backend::Event& e)
         if (target && target->EffectivelyEnabled()) {
             const TPoint p = local(target);
             if (pressed == target && button == mbLeft && FPressedButton == mbLeft &&
-                target->ControlStyle().Contains(csClickEvents) &&
-                target->ClientRect().Contains(p))
+                target->ControlStyle().Contains(csClickEvents) && target->ClientRect().Contains(p))
                 target->Click();
             target->MouseUp(button, shift, p.X, p.Y);
         }
@@ -902,7 +899,10 @@ void TCustomForm::HandleEvent(const backend::Event& e)
     }
 }
 
-void TCustomForm::KeyDown(std::uint16_t& key, TShiftState shift) { TWinControl::KeyDown(key, shift); }
+void TCustomForm::KeyDown(std::uint16_t& key, TShiftState shift)
+{
+    TWinControl::KeyDown(key, shift);
+}
 
 void TCustomForm::DispatchKeyDown(std::uint16_t key, TShiftState shift)
 {
@@ -976,10 +976,7 @@ TApplication& Application()
 
 void TApplication::Initialize() {}
 
-void TApplication::AfterCreateForm(TCustomForm* form)
-{
-    form->DoCreate();
-}
+void TApplication::AfterCreateForm(TCustomForm* form) { form->DoCreate(); }
 
 void TApplication::AddForm(TCustomForm* form) { FForms.push_back(form); }
 
@@ -1066,10 +1063,7 @@ TRect TScreen::DesktopRect() const
     return all;
 }
 TRect TScreen::WorkAreaRect() const { return backend::Current().ScreenRect(); }
-int TScreen::MonitorCount() const
-{
-    return static_cast<int>(backend::Current().Monitors().size());
-}
+int TScreen::MonitorCount() const { return static_cast<int>(backend::Current().Monitors().size()); }
 TRect TScreen::MonitorRect(int index) const
 {
     const auto all = backend::Current().Monitors();

@@ -228,6 +228,7 @@ protected:
 
 private:
     friend class TApplication;
+    friend class TTitleBar;
     void CreateWindowHandle();
     void UpdateWindowStyle();
     void PlaceOnShow();

@@ -9,6 +9,7 @@
 
 #include "platform/gfx/picture.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/streamed_graphics.h"
 
 namespace platform {
 
@@ -114,8 +115,8 @@ public:
     ~TImage() override;
     static void DefineProperties(TClassBuilder<TImage>& c);
 
-    TPicture* Picture() const { return FPicture.get(); }
-    void SetPicture(TPicture* v);
+    TStreamedPicture* Picture() const { return FPicture.get(); }
+    void SetPicture(TStreamedPicture* v);
     bool Stretch() const { return FStretch; }
     void SetStretch(bool v);
     bool Proportional() const { return FProportional; }
@@ -132,7 +133,7 @@ protected:
 
 private:
     TRect DestRect() const;
-    std::unique_ptr<TPicture> FPicture;
+    std::unique_ptr<TStreamedPicture> FPicture;
     bool FStretch = false;
     bool FProportional = false;
     bool FCenter = false;
