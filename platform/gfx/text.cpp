@@ -304,6 +304,25 @@ TSize Layout::Extent() const
 
 int Layout::LineCount() const { return pango_layout_get_line_count(FLayout); }
 
+std::string Layout::Text() const { return pango_layout_get_text(FLayout); }
+
+std::vector<std::string> Layout::UsedFamilies() const
+{
+    std::vector<std::string> families;
+    PangoLayoutIter* iter = pango_layout_get_iter(FLayout);
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (!run)
+            continue;
+        PangoFontDescription* desc = pango_font_describe(run->item->analysis.font);
+        const char* family = pango_font_description_get_family(desc);
+        families.emplace_back(family ? family : "");
+        pango_font_description_free(desc);
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    return families;
+}
+
 void Layout::Draw(cairo_t* cr, double x, double y, TColor color) const
 {
     const TColor c = ColorToRGB(color);
