@@ -1,0 +1,55 @@
+#include "platform/ui/backend.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "platform/core/exceptions.h"
+#include "platform/ui/backends/headless/headless_backend.h"
+#include "platform/ui/backends/sdl/sdl_backend.h"
+
+namespace platform::backend {
+namespace {
+
+std::unique_ptr<Backend>& Instance()
+{
+    static std::unique_ptr<Backend> instance;
+    return instance;
+}
+
+// Backends in priority order; headless only when asked for by name.
+std::unique_ptr<Backend> Choose()
+{
+    const char* wanted = std::getenv("PLATFORM_UI_BACKEND");
+    const std::string name = wanted && *wanted ? wanted : "sdl";
+    if (name == "headless")
+        return std::make_unique<HeadlessBackend>();
+    if (name == "sdl") {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((!display || !*display) && (!wayland || !*wayland))
+            throw Exception("No display: DISPLAY is not set (run under X11, or set "
+                            "PLATFORM_UI_BACKEND=headless)");
+        return std::make_unique<SdlBackend>();
+    }
+    throw Exception("Unknown PLATFORM_UI_BACKEND \"" + name + "\" (use sdl or headless)");
+}
+
+} // namespace
+
+Backend& Current()
+{
+    auto& instance = Instance();
+    if (!instance)
+        instance = Choose();
+    return *instance;
+}
+
+bool Started() { return Instance() != nullptr; }
+
+HeadlessBackend* Headless()
+{
+    return Started() ? dynamic_cast<HeadlessBackend*>(&Current()) : nullptr;
+}
+
+} // namespace platform::backend

@@ -1,0 +1,158 @@
+#pragma once
+
+// The window system as the control layer sees it. One interface, two backends: SDL2 for real
+// windows, and an in-memory one for tests whose input is injected and whose pixels can be read.
+// Controls and forms never include SDL; everything they need from a window system is here.
+//
+// Geometry: a window's bounds are its client area in screen pixels. Forms that draw their own
+// title bar are borderless, and dialogs of this project have no system frame, so the outer and
+// inner sizes agree; for framed windows the window manager adds its frame outside.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/types.h"
+
+namespace platform::backend {
+
+enum class MouseButton : std::uint8_t { Left, Right, Middle };
+
+// Bit values of the VCL shift state, so TShiftState converts by a cast.
+enum ShiftBits : std::uint16_t {
+    kShift = 1 << 0,
+    kAlt = 1 << 1,
+    kCtrl = 1 << 2,
+    kLeft = 1 << 3,
+    kRight = 1 << 4,
+    kMiddle = 1 << 5,
+    kDouble = 1 << 6,
+};
+
+enum class CursorKind : std::uint8_t {
+    Default,
+    Arrow,
+    Hand,
+    Drag,
+    IBeam,
+    Wait,
+    SizeAll,
+    SizeWE,
+    SizeNS,
+    SizeNWSE,
+    SizeNESW,
+    No,
+    Cross
+};
+
+enum class WindowState : std::uint8_t { Normal, Minimized, Maximized };
+
+// What a point of a borderless window means to the window manager.
+enum class HitArea : std::uint8_t {
+    Client,
+    Caption,
+    Left,
+    Right,
+    Top,
+    Bottom,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight
+};
+
+struct Event {
+    enum class Kind : std::uint8_t {
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        MouseWheel,
+        MouseLeave,
+        KeyDown,
+        KeyUp,
+        Char,
+        CloseRequest,
+        Resized,
+        Moved,
+        StateChanged,
+        FocusIn,
+        FocusOut,
+        Expose,
+        Quit, // the session or a signal asks the program to end
+        Wake
+    };
+    Kind kind = Kind::Wake;
+    std::uint32_t window = 0;
+    std::int32_t x = 0; // client coordinates for pointer events, new size for Resized
+    std::int32_t y = 0;
+    MouseButton button = MouseButton::Left;
+    std::uint16_t shift = 0; // ShiftBits
+    std::uint16_t key = 0;   // virtual key code (VK_*) for key events
+    std::int32_t wheel = 0;  // wheel delta, 120 per notch
+    std::string text;        // UTF-8 text of a Char event
+};
+
+struct WindowParams {
+    std::string title;
+    TRect bounds{0, 0, 640, 480};
+    bool borderless = false;
+    bool resizable = true;
+    bool popup = false; // stays on top, not on the taskbar (menus, tooltips)
+    std::uint32_t owner = 0;
+};
+
+class Window {
+public:
+    virtual ~Window() = default;
+
+    virtual std::uint32_t Id() const = 0;
+    virtual void SetTitle(const std::string& title) = 0;
+    virtual void Show(bool visible) = 0;
+    virtual bool Visible() const = 0;
+    virtual void SetBounds(const TRect& bounds) = 0;
+    virtual TRect Bounds() const = 0;
+    virtual void SetBorderless(bool borderless) = 0;
+    virtual void SetResizable(bool resizable) = 0;
+    virtual void SetMinimumSize(std::int32_t width, std::int32_t height) = 0;
+    virtual void SetOpacity(std::uint8_t alpha) = 0;
+    virtual void SetState(WindowState state) = 0;
+    virtual WindowState State() const = 0;
+    virtual void SetCursor(CursorKind cursor) = 0;
+    virtual void SetEnabled(bool enabled) = 0; // a disabled window gets no input (modal owners)
+    virtual void Raise() = 0;
+    // Starts moving the window with the pointer until the button is released (caption drag).
+    virtual void BeginMove() = 0;
+    virtual void CaptureMouse(bool capture) = 0;
+    // For borderless windows: which parts drag or resize the window.
+    virtual void SetHitTest(std::function<HitArea(TPoint)> test) = 0;
+    // Shows a frame: premultiplied ARGB32 rows (cairo's layout), width x height, stride in bytes.
+    virtual void Present(const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
+                         std::int32_t stride) = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual const char* Name() const = 0;
+    virtual std::unique_ptr<Window> CreateWindow(const WindowParams& params) = 0;
+    // The primary screen and every monitor, in screen pixels.
+    virtual TRect ScreenRect() const = 0;
+    virtual std::vector<TRect> Monitors() const { return {ScreenRect()}; }
+    virtual TPoint CursorPos() const = 0;
+    // Blocks until events arrive, Wake is called, or timeoutMs passes (-1: no limit). Appends
+    // the events to out; returns false on timeout.
+    virtual bool WaitEvents(std::int32_t timeoutMs, std::vector<Event>& out) = 0;
+    // Thread-safe: makes a blocked WaitEvents return.
+    virtual void Wake() = 0;
+};
+
+// The backend chosen by PLATFORM_UI_BACKEND ("sdl" by default, "headless" on request).
+// Throws platform::Exception with one clear line when no backend can start (no display).
+Backend& Current();
+// True once Current() has created a backend.
+bool Started();
+
+} // namespace platform::backend

@@ -1,0 +1,164 @@
+#include "platform/ui/backends/headless/headless_backend.h"
+
+#include <cairo.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace platform::backend {
+
+HeadlessBackend::HeadlessBackend()
+{
+    if (const char* size = std::getenv("PLATFORM_HEADLESS_SCREEN")) {
+        int w = 0, h = 0;
+        if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0)
+            screen_ = {0, 0, w, h};
+    }
+    if (const char* dump = std::getenv("PLATFORM_HEADLESS_DUMP"))
+        dumpFolder_ = dump;
+}
+
+std::unique_ptr<Window> HeadlessBackend::CreateWindow(const WindowParams& params)
+{
+    std::lock_guard lock(mutex_);
+    auto window = std::make_unique<HeadlessWindow>(*this, nextId_++, params);
+    windows_[window->Id()] = window.get();
+    return window;
+}
+
+TRect HeadlessBackend::ScreenRect() const
+{
+    std::lock_guard lock(mutex_);
+    return screen_;
+}
+
+TPoint HeadlessBackend::CursorPos() const
+{
+    std::lock_guard lock(mutex_);
+    return cursor_;
+}
+
+bool HeadlessBackend::WaitEvents(std::int32_t timeoutMs, std::vector<Event>& out)
+{
+    std::unique_lock lock(mutex_);
+    auto ready = [&] { return !queue_.empty() || woken_; };
+    if (timeoutMs < 0)
+        wake_.wait(lock, ready);
+    else if (!wake_.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready))
+        return false;
+    woken_ = false;
+    while (!queue_.empty()) {
+        out.push_back(std::move(queue_.front()));
+        queue_.pop_front();
+    }
+    return true;
+}
+
+void HeadlessBackend::Wake()
+{
+    {
+        std::lock_guard lock(mutex_);
+        woken_ = true;
+    }
+    wake_.notify_all();
+}
+
+void HeadlessBackend::SetScreenSize(std::int32_t width, std::int32_t height)
+{
+    std::lock_guard lock(mutex_);
+    screen_ = {0, 0, width, height};
+}
+
+void HeadlessBackend::Inject(const Event& event)
+{
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(event);
+        if (auto it = windows_.find(event.window); it != windows_.end()) {
+            const TRect b = it->second->Bounds();
+            if (event.kind == Event::Kind::MouseMove || event.kind == Event::Kind::MouseDown ||
+                event.kind == Event::Kind::MouseUp)
+                cursor_ = {b.Left + event.x, b.Top + event.y};
+        }
+    }
+    wake_.notify_all();
+}
+
+void HeadlessBackend::SetCursorPos(TPoint screen)
+{
+    std::lock_guard lock(mutex_);
+    cursor_ = screen;
+}
+
+HeadlessWindow* HeadlessBackend::Find(std::uint32_t id) const
+{
+    std::lock_guard lock(mutex_);
+    auto it = windows_.find(id);
+    return it == windows_.end() ? nullptr : it->second;
+}
+
+std::vector<HeadlessWindow*> HeadlessBackend::Windows() const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<HeadlessWindow*> all;
+    for (auto& [id, w] : windows_)
+        all.push_back(w);
+    return all;
+}
+
+void HeadlessBackend::Forget(std::uint32_t id)
+{
+    std::lock_guard lock(mutex_);
+    windows_.erase(id);
+}
+
+HeadlessWindow::HeadlessWindow(HeadlessBackend& owner, std::uint32_t id, const WindowParams& params)
+    : owner_(owner), id_(id), title_(params.title), bounds_(params.bounds),
+      borderless_(params.borderless), resizable_(params.resizable)
+{}
+
+HeadlessWindow::~HeadlessWindow() { owner_.Forget(id_); }
+
+void HeadlessWindow::Present(const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
+                             std::int32_t stride)
+{
+    frameWidth_ = width;
+    frameHeight_ = height;
+    frame_.resize(static_cast<std::size_t>(width) * height);
+    for (std::int32_t y = 0; y < height; ++y)
+        std::memcpy(&frame_[static_cast<std::size_t>(y) * width], pixels + y * stride,
+                    static_cast<std::size_t>(width) * 4);
+    ++presents_;
+    if (!owner_.dumpFolder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(owner_.dumpFolder_, ignored);
+        char name[64];
+        std::snprintf(name, sizeof name, "/window%u-frame%05d.png", id_, presents_);
+        WriteFramePng(owner_.dumpFolder_ + name);
+    }
+}
+
+std::uint32_t HeadlessWindow::FramePixel(std::int32_t x, std::int32_t y) const
+{
+    if (x < 0 || y < 0 || x >= frameWidth_ || y >= frameHeight_)
+        return 0;
+    return frame_[static_cast<std::size_t>(y) * frameWidth_ + x];
+}
+
+bool HeadlessWindow::WriteFramePng(const std::string& path) const
+{
+    if (frame_.empty())
+        return false;
+    // The frame is copied because cairo wants a mutable buffer.
+    std::vector<std::uint32_t> copy = frame_;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(copy.data()), CAIRO_FORMAT_ARGB32, frameWidth_,
+        frameHeight_, frameWidth_ * 4);
+    const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+} // namespace platform::backend

@@ -1,0 +1,520 @@
+#include "platform/ui/backends/sdl/sdl_backend.h"
+
+#include <cstring>
+
+#include "platform/core/exceptions.h"
+#include "platform/ui/keys.h"
+
+namespace platform::backend {
+
+class SdlWindow final : public Window {
+public:
+    SdlWindow(SdlBackend& owner, const WindowParams& params) : owner_(owner)
+    {
+        Uint32 flags = SDL_WINDOW_HIDDEN;
+        if (params.borderless)
+            flags |= SDL_WINDOW_BORDERLESS;
+        if (params.resizable)
+            flags |= SDL_WINDOW_RESIZABLE;
+        if (params.popup)
+            flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_POPUP_MENU;
+        const TRect& b = params.bounds;
+        window_ = SDL_CreateWindow(params.title.c_str(), b.Left, b.Top, std::max(1, b.Width()),
+                                   std::max(1, b.Height()), flags);
+        if (!window_)
+            throw Exception(std::string("Cannot create a window: ") + SDL_GetError());
+        id_ = SDL_GetWindowID(window_);
+        bounds_ = b;
+        resizable_ = params.resizable;
+        owner_.windows_[id_] = this;
+    }
+
+    ~SdlWindow() override
+    {
+        if (owner_.moving_ == this)
+            owner_.moving_ = nullptr;
+        owner_.windows_.erase(id_);
+        SDL_DestroyWindow(window_);
+    }
+
+    std::uint32_t Id() const override { return id_; }
+    void SetTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
+    void Show(bool visible) override
+    {
+        if (visible) {
+            SDL_ShowWindow(window_);
+            // Window managers may place a window themselves; the form's bounds win.
+            SDL_SetWindowPosition(window_, bounds_.Left, bounds_.Top);
+        } else {
+            SDL_HideWindow(window_);
+        }
+    }
+    bool Visible() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
+    void SetBounds(const TRect& bounds) override
+    {
+        bounds_ = bounds;
+        SDL_SetWindowPosition(window_, bounds.Left, bounds.Top);
+        SDL_SetWindowSize(window_, std::max(1, bounds.Width()), std::max(1, bounds.Height()));
+    }
+    TRect Bounds() const override { return bounds_; }
+    void SetBorderless(bool borderless) override
+    {
+        SDL_SetWindowBordered(window_, borderless ? SDL_FALSE : SDL_TRUE);
+    }
+    void SetResizable(bool resizable) override
+    {
+        resizable_ = resizable;
+        SDL_SetWindowResizable(window_, resizable ? SDL_TRUE : SDL_FALSE);
+    }
+    void SetMinimumSize(std::int32_t width, std::int32_t height) override
+    {
+        SDL_SetWindowMinimumSize(window_, std::max(1, width), std::max(1, height));
+    }
+    void SetOpacity(std::uint8_t alpha) override { SDL_SetWindowOpacity(window_, alpha / 255.0f); }
+    void SetState(WindowState state) override
+    {
+        switch (state) {
+        case WindowState::Minimized:
+            SDL_MinimizeWindow(window_);
+            break;
+        case WindowState::Maximized:
+            SDL_MaximizeWindow(window_);
+            break;
+        case WindowState::Normal:
+            SDL_RestoreWindow(window_);
+            break;
+        }
+        state_ = state;
+    }
+    WindowState State() const override { return state_; }
+    void SetCursor(CursorKind cursor) override
+    {
+        if (SDL_Cursor* c = owner_.Cursor(cursor))
+            SDL_SetCursor(c);
+    }
+    void SetEnabled(bool enabled) override { enabled_ = enabled; }
+    void Raise() override { SDL_RaiseWindow(window_); }
+    void BeginMove() override
+    {
+        int gx = 0, gy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        owner_.moving_ = this;
+        owner_.moveGrab_ = {gx - bounds_.Left, gy - bounds_.Top};
+        SDL_CaptureMouse(SDL_TRUE);
+    }
+    void CaptureMouse(bool capture) override { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
+    void SetHitTest(std::function<HitArea(TPoint)> test) override
+    {
+        hitTest_ = std::move(test);
+        SDL_SetWindowHitTest(window_, hitTest_ ? &SdlWindow::HitTestThunk : nullptr, this);
+    }
+    void Present(const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
+                 std::int32_t stride) override
+    {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface)
+            return;
+        const int w = std::min(width, surface->w);
+        const int h = std::min(height, surface->h);
+        SDL_LockSurface(surface);
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, pixels, stride, surface->format->format,
+                          surface->pixels, surface->pitch);
+        SDL_UnlockSurface(surface);
+        SDL_UpdateWindowSurface(window_);
+    }
+
+    void NoteBounds(const TRect& bounds) { bounds_ = bounds; }
+    void NoteState(WindowState state) { state_ = state; }
+    bool Enabled() const { return enabled_; }
+    SDL_Window* Handle() const { return window_; }
+
+private:
+    static SDL_HitTestResult HitTestThunk(SDL_Window*, const SDL_Point* p, void* data)
+    {
+        auto* self = static_cast<SdlWindow*>(data);
+        switch (self->hitTest_({p->x, p->y})) {
+        case HitArea::Caption:
+            return SDL_HITTEST_DRAGGABLE;
+        case HitArea::Left:
+            return SDL_HITTEST_RESIZE_LEFT;
+        case HitArea::Right:
+            return SDL_HITTEST_RESIZE_RIGHT;
+        case HitArea::Top:
+            return SDL_HITTEST_RESIZE_TOP;
+        case HitArea::Bottom:
+            return SDL_HITTEST_RESIZE_BOTTOM;
+        case HitArea::TopLeft:
+            return SDL_HITTEST_RESIZE_TOPLEFT;
+        case HitArea::TopRight:
+            return SDL_HITTEST_RESIZE_TOPRIGHT;
+        case HitArea::BottomLeft:
+            return SDL_HITTEST_RESIZE_BOTTOMLEFT;
+        case HitArea::BottomRight:
+            return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
+        case HitArea::Client:
+            break;
+        }
+        return SDL_HITTEST_NORMAL;
+    }
+
+    SdlBackend& owner_;
+    SDL_Window* window_ = nullptr;
+    std::uint32_t id_ = 0;
+    TRect bounds_;
+    bool resizable_ = true;
+    bool enabled_ = true;
+    WindowState state_ = WindowState::Normal;
+    std::function<HitArea(TPoint)> hitTest_;
+};
+
+namespace {
+
+std::uint16_t ShiftFromSdl(Uint16 mod, Uint32 buttons)
+{
+    std::uint16_t s = 0;
+    if (mod & KMOD_SHIFT)
+        s |= kShift;
+    if (mod & KMOD_ALT)
+        s |= kAlt;
+    if (mod & KMOD_CTRL)
+        s |= kCtrl;
+    if (buttons & SDL_BUTTON_LMASK)
+        s |= kLeft;
+    if (buttons & SDL_BUTTON_RMASK)
+        s |= kRight;
+    if (buttons & SDL_BUTTON_MMASK)
+        s |= kMiddle;
+    return s;
+}
+
+std::uint16_t VirtualKey(SDL_Keycode key)
+{
+    if (key >= SDLK_a && key <= SDLK_z)
+        return static_cast<std::uint16_t>('A' + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return static_cast<std::uint16_t>('0' + (key - SDLK_0));
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return static_cast<std::uint16_t>(VK_F1 + (key - SDLK_F1));
+    switch (key) {
+    case SDLK_BACKSPACE:
+        return VK_BACK;
+    case SDLK_TAB:
+        return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return VK_RETURN;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_PAGEUP:
+        return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+        return VK_NEXT;
+    case SDLK_END:
+        return VK_END;
+    case SDLK_HOME:
+        return VK_HOME;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_DOWN:
+        return VK_DOWN;
+    case SDLK_INSERT:
+        return VK_INSERT;
+    case SDLK_DELETE:
+        return VK_DELETE;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return VK_MENU;
+    default:
+        return 0;
+    }
+}
+
+MouseButton ButtonFromSdl(Uint8 b)
+{
+    if (b == SDL_BUTTON_RIGHT)
+        return MouseButton::Right;
+    if (b == SDL_BUTTON_MIDDLE)
+        return MouseButton::Middle;
+    return MouseButton::Left;
+}
+
+} // namespace
+
+SdlBackend::SdlBackend()
+{
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Closing windows is the forms' business; SDL_QUIT then only means a signal or logout.
+    SDL_SetHint("SDL_QUIT_ON_LAST_WINDOW_CLOSE", "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw Exception(std::string("Cannot open a display (") + SDL_GetError() +
+                        "); set PLATFORM_UI_BACKEND=headless to run without one");
+    wakeEvent_ = SDL_RegisterEvents(1);
+    SDL_StartTextInput();
+}
+
+SdlBackend::~SdlBackend()
+{
+    for (auto& [kind, cursor] : cursors_)
+        SDL_FreeCursor(cursor);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::unique_ptr<Window> SdlBackend::CreateWindow(const WindowParams& params)
+{
+    return std::make_unique<SdlWindow>(*this, params);
+}
+
+TRect SdlBackend::ScreenRect() const
+{
+    SDL_Rect r{0, 0, 1024, 768};
+    SDL_GetDisplayBounds(0, &r);
+    return {r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+std::vector<TRect> SdlBackend::Monitors() const
+{
+    std::vector<TRect> all;
+    const int n = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(i, &r) == 0)
+            all.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
+    }
+    if (all.empty())
+        all.push_back(ScreenRect());
+    return all;
+}
+
+TPoint SdlBackend::CursorPos() const
+{
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    return {x, y};
+}
+
+bool SdlBackend::WaitEvents(std::int32_t timeoutMs, std::vector<Event>& out)
+{
+    SDL_Event e;
+    const int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
+    if (!got)
+        return false;
+    Translate(e, out);
+    while (SDL_PollEvent(&e))
+        Translate(e, out);
+    return true;
+}
+
+void SdlBackend::Wake()
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = wakeEvent_;
+    SDL_PushEvent(&e);
+}
+
+SDL_Cursor* SdlBackend::Cursor(CursorKind kind)
+{
+    auto it = cursors_.find(kind);
+    if (it != cursors_.end())
+        return it->second;
+    SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
+    switch (kind) {
+    case CursorKind::Hand:
+        id = SDL_SYSTEM_CURSOR_HAND;
+        break;
+    case CursorKind::Drag:
+    case CursorKind::SizeAll:
+        id = SDL_SYSTEM_CURSOR_SIZEALL;
+        break;
+    case CursorKind::IBeam:
+        id = SDL_SYSTEM_CURSOR_IBEAM;
+        break;
+    case CursorKind::Wait:
+        id = SDL_SYSTEM_CURSOR_WAIT;
+        break;
+    case CursorKind::SizeWE:
+        id = SDL_SYSTEM_CURSOR_SIZEWE;
+        break;
+    case CursorKind::SizeNS:
+        id = SDL_SYSTEM_CURSOR_SIZENS;
+        break;
+    case CursorKind::SizeNWSE:
+        id = SDL_SYSTEM_CURSOR_SIZENWSE;
+        break;
+    case CursorKind::SizeNESW:
+        id = SDL_SYSTEM_CURSOR_SIZENESW;
+        break;
+    case CursorKind::No:
+        id = SDL_SYSTEM_CURSOR_NO;
+        break;
+    case CursorKind::Cross:
+        id = SDL_SYSTEM_CURSOR_CROSSHAIR;
+        break;
+    default:
+        break;
+    }
+    SDL_Cursor* cursor = SDL_CreateSystemCursor(id);
+    cursors_[kind] = cursor;
+    return cursor;
+}
+
+void SdlBackend::Translate(const SDL_Event& e, std::vector<Event>& out)
+{
+    Event ev;
+    if (e.type == wakeEvent_) {
+        ev.kind = Event::Kind::Wake;
+        out.push_back(ev);
+        return;
+    }
+    auto enabled = [&](std::uint32_t id) {
+        auto it = windows_.find(id);
+        return it != windows_.end() && it->second->Enabled();
+    };
+    switch (e.type) {
+    case SDL_MOUSEMOTION: {
+        if (moving_) {
+            int gx = 0, gy = 0;
+            SDL_GetGlobalMouseState(&gx, &gy);
+            TRect b = moving_->Bounds();
+            const TPoint origin{gx - moveGrab_.X, gy - moveGrab_.Y};
+            b.Offset(origin.X - b.Left, origin.Y - b.Top);
+            moving_->SetBounds(b);
+            return;
+        }
+        if (!enabled(e.motion.windowID))
+            return;
+        ev.kind = Event::Kind::MouseMove;
+        ev.window = e.motion.windowID;
+        ev.x = e.motion.x;
+        ev.y = e.motion.y;
+        ev.shift = ShiftFromSdl(SDL_GetModState(), e.motion.state);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (moving_ && e.type == SDL_MOUSEBUTTONUP) {
+            moving_ = nullptr;
+            SDL_CaptureMouse(SDL_FALSE);
+            return;
+        }
+        if (!enabled(e.button.windowID))
+            return;
+        ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? Event::Kind::MouseDown : Event::Kind::MouseUp;
+        ev.window = e.button.windowID;
+        ev.x = e.button.x;
+        ev.y = e.button.y;
+        ev.button = ButtonFromSdl(e.button.button);
+        ev.shift = ShiftFromSdl(SDL_GetModState(), SDL_GetMouseState(nullptr, nullptr));
+        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.clicks >= 2)
+            ev.shift |= kDouble;
+        break;
+    }
+    case SDL_MOUSEWHEEL:
+        if (!enabled(e.wheel.windowID))
+            return;
+        ev.kind = Event::Kind::MouseWheel;
+        ev.window = e.wheel.windowID;
+        ev.wheel = e.wheel.y * 120;
+        SDL_GetMouseState(&ev.x, &ev.y);
+        ev.shift = ShiftFromSdl(SDL_GetModState(), 0);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (!enabled(e.key.windowID))
+            return;
+        ev.kind = e.type == SDL_KEYDOWN ? Event::Kind::KeyDown : Event::Kind::KeyUp;
+        ev.window = e.key.windowID;
+        ev.key = VirtualKey(e.key.keysym.sym);
+        ev.shift = ShiftFromSdl(e.key.keysym.mod, 0);
+        if (ev.key == 0)
+            return;
+        break;
+    case SDL_TEXTINPUT:
+        if (!enabled(e.text.windowID))
+            return;
+        ev.kind = Event::Kind::Char;
+        ev.window = e.text.windowID;
+        ev.text = e.text.text;
+        break;
+    case SDL_WINDOWEVENT: {
+        ev.window = e.window.windowID;
+        auto it = windows_.find(ev.window);
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            ev.kind = Event::Kind::CloseRequest;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            ev.kind = Event::Kind::Resized;
+            ev.x = e.window.data1;
+            ev.y = e.window.data2;
+            if (it != windows_.end()) {
+                TRect b = it->second->Bounds();
+                b.Right = b.Left + ev.x;
+                b.Bottom = b.Top + ev.y;
+                it->second->NoteBounds(b);
+            }
+            break;
+        }
+        case SDL_WINDOWEVENT_MOVED: {
+            ev.kind = Event::Kind::Moved;
+            ev.x = e.window.data1;
+            ev.y = e.window.data2;
+            if (it != windows_.end()) {
+                TRect b = it->second->Bounds();
+                b.Offset(ev.x - b.Left, ev.y - b.Top);
+                it->second->NoteBounds(b);
+            }
+            break;
+        }
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            ev.kind = Event::Kind::StateChanged;
+            if (it != windows_.end())
+                it->second->NoteState(
+                    e.window.event == SDL_WINDOWEVENT_MINIMIZED   ? WindowState::Minimized
+                    : e.window.event == SDL_WINDOWEVENT_MAXIMIZED ? WindowState::Maximized
+                                                                  : WindowState::Normal);
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            ev.kind = Event::Kind::MouseLeave;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            ev.kind = Event::Kind::FocusIn;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            ev.kind = Event::Kind::FocusOut;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            ev.kind = Event::Kind::Expose;
+            break;
+        default:
+            return;
+        }
+        break;
+    }
+    case SDL_QUIT:
+        // Sent for SIGTERM/SIGINT too; closing the last window also raises it, but each
+        // window's own close request has been handled by then.
+        ev.kind = Event::Kind::Quit;
+        break;
+    default:
+        return;
+    }
+    out.push_back(std::move(ev));
+}
+
+} // namespace platform::backend

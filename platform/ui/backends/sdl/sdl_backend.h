@@ -1,0 +1,42 @@
+#pragma once
+
+// Real windows through SDL2. The loop waits in SDL_WaitEventTimeout (no polling while idle);
+// other threads wake it with SDL_PushEvent, which SDL allows from any thread. Frames are
+// copied into each window's SDL surface, so no GPU is needed (Xvfb works).
+
+#include <SDL.h>
+
+#include <map>
+
+#include "platform/ui/backend.h"
+
+namespace platform::backend {
+
+class SdlWindow;
+
+class SdlBackend final : public Backend {
+public:
+    SdlBackend(); // throws platform::Exception when SDL cannot reach a display
+    ~SdlBackend() override;
+
+    const char* Name() const override { return "sdl"; }
+    std::unique_ptr<Window> CreateWindow(const WindowParams& params) override;
+    TRect ScreenRect() const override;
+    std::vector<TRect> Monitors() const override;
+    TPoint CursorPos() const override;
+    bool WaitEvents(std::int32_t timeoutMs, std::vector<Event>& out) override;
+    void Wake() override;
+
+private:
+    friend class SdlWindow;
+    void Translate(const SDL_Event& e, std::vector<Event>& out);
+    SDL_Cursor* Cursor(CursorKind kind);
+
+    std::uint32_t wakeEvent_ = 0;
+    std::map<std::uint32_t, SdlWindow*> windows_;
+    std::map<CursorKind, SDL_Cursor*> cursors_;
+    SdlWindow* moving_ = nullptr;
+    TPoint moveGrab_{}; // pointer minus window origin when the move began
+};
+
+} // namespace platform::backend

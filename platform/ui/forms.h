@@ -1,0 +1,383 @@
+#pragma once
+
+// Forms, the application and the screen. A form owns one backend window and a backing bitmap of
+// its client size; it routes the window's input to the control under the pointer (with capture
+// while a button is held, enter/leave tracking, focus, Tab order, KeyPreview and dialog keys),
+// and paints the invalid part of its control tree once per loop turn before it presents the
+// frame. ShowModal runs a nested loop until ModalResult is set.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/application_core.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/controls.h"
+
+namespace platform {
+
+class TApplication;
+
+enum TFormBorderStyle : std::uint8_t {
+    bsNone,
+    bsSingle,
+    bsSizeable,
+    bsDialog,
+    bsToolWindow,
+    bsSizeToolWin
+};
+PLATFORM_ENUM(TFormBorderStyle, "bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow",
+              "bsSizeToolWin")
+
+enum TPosition : std::uint8_t {
+    poDesigned,
+    poDefault,
+    poDefaultPosOnly,
+    poDefaultSizeOnly,
+    poScreenCenter,
+    poDesktopCenter,
+    poMainFormCenter,
+    poOwnerFormCenter
+};
+PLATFORM_ENUM(TPosition, "poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
+              "poScreenCenter", "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter")
+
+enum TWindowState : std::uint8_t { wsNormal, wsMinimized, wsMaximized };
+PLATFORM_ENUM(TWindowState, "wsNormal", "wsMinimized", "wsMaximized")
+
+enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+constexpr TModalResult mrAbort = 3;
+constexpr TModalResult mrRetry = 4;
+constexpr TModalResult mrIgnore = 5;
+constexpr TModalResult mrYes = 6;
+constexpr TModalResult mrNo = 7;
+constexpr TModalResult mrClose = 8;
+constexpr TModalResult mrHelp = 9;
+constexpr TModalResult mrTryAgain = 10;
+constexpr TModalResult mrContinue = 11;
+constexpr TModalResult mrAll = 12;
+
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
+// The custom title bar: the form draws its own caption inside the client area; the window
+// system keeps only the resize borders.
+class TTitleBar : public TPersistent {
+    PLATFORM_CLASS(TTitleBar, TPersistent)
+public:
+    explicit TTitleBar(TCustomForm* form) : FForm(form) {}
+    static void DefineProperties(TClassBuilder<TTitleBar>& c);
+
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool v);
+    int Height() const { return FHeight; }
+    void SetHeight(int v) { FHeight = v; }
+    bool ShowCaption() const { return FShowCaption; }
+    void SetShowCaption(bool v) { FShowCaption = v; }
+    bool SystemHeight() const { return FSystemHeight; }
+    void SetSystemHeight(bool v) { FSystemHeight = v; }
+    bool SystemButtons() const { return FSystemButtons; }
+    void SetSystemButtons(bool v) { FSystemButtons = v; }
+    TControl* Control() const { return FControl; }
+    void SetControl(TControl* v) { FControl = v; }
+    TPersistent* GetOwner() const override;
+
+private:
+    TCustomForm* FForm;
+    bool FEnabled = false;
+    int FHeight = 31;
+    bool FShowCaption = true;
+    bool FSystemHeight = true;
+    bool FSystemButtons = true;
+    TControl* FControl = nullptr;
+};
+
+// The glass frame settings; kept for form files, nothing on Linux draws glass.
+class TGlassFrame : public TPersistent {
+    PLATFORM_CLASS(TGlassFrame, TPersistent)
+public:
+    explicit TGlassFrame(TCustomForm* form) : FForm(form) {}
+    static void DefineProperties(TClassBuilder<TGlassFrame>& c);
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool v) { FEnabled = v; }
+    int Top() const { return FTop; }
+    void SetTop(int v) { FTop = v; }
+    bool SheetOfGlass() const { return FSheet; }
+    void SetSheetOfGlass(bool v) { FSheet = v; }
+    TPersistent* GetOwner() const override;
+
+private:
+    TCustomForm* FForm;
+    bool FEnabled = false;
+    int FTop = 0;
+    bool FSheet = false;
+};
+
+class TCustomForm : public TWinControl {
+    PLATFORM_CLASS(TCustomForm, TWinControl)
+public:
+    explicit TCustomForm(TComponent* owner);
+    ~TCustomForm() override;
+    static void DefineProperties(TClassBuilder<TCustomForm>& c);
+
+    // ---- Window ------------------------------------------------------------------------
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle v);
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition v) { FPosition = v; }
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState v);
+    bool AlphaBlend() const { return FAlphaBlend; }
+    void SetAlphaBlend(bool v);
+    std::uint8_t AlphaBlendValue() const { return FAlphaBlendValue; }
+    void SetAlphaBlendValue(std::uint8_t v);
+    bool TransparentColor() const { return FTransparentColor; }
+    void SetTransparentColor(bool v) { FTransparentColor = v; }
+    TColor TransparentColorValue() const { return FTransparentColorValue; }
+    void SetTransparentColorValue(TColor v) { FTransparentColorValue = v; }
+    bool KeyPreview() const { return FKeyPreview; }
+    void SetKeyPreview(bool v) { FKeyPreview = v; }
+    TTitleBar* CustomTitleBar() const { return FTitleBar.get(); }
+    void SetCustomTitleBar(TTitleBar* v) { FTitleBar->Assign(v); }
+    TGlassFrame* GlassFrame() const { return FGlassFrame.get(); }
+    void SetGlassFrame(TGlassFrame* v) { FGlassFrame->Assign(v); }
+    bool WindowVisible() const { return FWindowShown; }
+
+    void Show();
+    void Hide();
+    void SetVisible(bool v) override;
+    // Asks OnCloseQuery; then OnClose decides (hide by default; the main form ends the
+    // application; a modal form sets ModalResult to mrCancel).
+    void Close();
+    bool CloseQuery();
+    void Release(); // frees the form from the loop, after the current event
+    void BringToFront();
+
+    // ---- Modal -------------------------------------------------------------------------
+    TModalResult ShowModal();
+    TModalResult ModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult v);
+    bool Modal() const { return FModal; }
+
+    // ---- Focus -------------------------------------------------------------------------
+    TWinControl* ActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TWinControl* control);
+    // Moves the focus to the next (or previous) Tab stop.
+    void SelectNext(bool forward = true);
+
+    // ---- Events ------------------------------------------------------------------------
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TNotifyEvent OnPaint;
+    TCloseQueryEvent OnCloseQuery;
+    TCloseEvent OnClose;
+
+    // ---- What controls ask of their form ------------------------------------------------
+    void InvalidateRect(const TRect& r);
+    void PaintNow();
+    void TargetCanvas(TControl* control, TCanvas& canvas);
+    TControl* CaptureControl() const { return FCapture; }
+    void SetCaptureControl(TControl* control);
+    void CursorChanged(TControl* control);
+    void ControlRemoved(TControl* control);
+    // Starts a window move with the pointer (a press on a caption area).
+    void BeginWindowMove();
+
+    // ---- Window handle -----------------------------------------------------------------
+    backend::Window* Window() const { return FWindow.get(); }
+    bool HandleAllocated() const { return FWindow != nullptr; }
+    void HandleNeeded();
+    TBitmap& BackBuffer() { return FBackBuffer; }
+
+    // ---- Input from the backend (the application routes it) -----------------------------
+    void HandleEvent(const backend::Event& event);
+    // Sends a key through the form's key handling as the window would (tests, menus).
+    void DispatchKeyDown(std::uint16_t key, TShiftState shift);
+    void DispatchKeyUp(std::uint16_t key, TShiftState shift);
+
+    TRect ClientRect() const override { return Rect(0, 0, Width(), Height()); }
+    void SetBounds(int left, int top, int width, int height) override;
+    void Invalidate() override;
+    void PaintBackground() override;
+    void Paint() override;
+    bool HitTest(TPoint) const override { return true; }
+
+protected:
+    void Loaded() override;
+    void DoCreate();
+    virtual void DoShow();
+    virtual void DoHide();
+    virtual void DoClose(TCloseAction& action);
+    // The backend window changed size or place (not through SetBounds).
+    void WindowResized(int width, int height);
+    void KeyDown(std::uint16_t& key, TShiftState shift) override;
+    void WndProc(TMessage& message) override;
+    void FreeBackBufferView(TControl* control);
+
+private:
+    friend class TApplication;
+    friend class TTitleBar;
+    void CreateWindowHandle();
+    void UpdateWindowStyle();
+    void PlaceOnShow();
+    void PaintControl(TControl* control, const TRect& clip, int originX, int originY);
+    void PaintDirty();
+    void ResizeBackBuffer();
+    void UpdateHover(TControl* target);
+    TControl* TargetAt(TPoint p);
+    void ApplyCursor(TControl* control);
+    bool DialogKey(std::uint16_t key, TShiftState shift);
+
+    std::unique_ptr<backend::Window> FWindow;
+    TBitmap FBackBuffer;
+    std::optional<TRect> FDirty;
+    bool FPainting = false;
+    TFormBorderStyle FBorderStyle = bsSizeable;
+    TPosition FPosition = poDefaultPosOnly;
+    TWindowState FWindowState = wsNormal;
+    bool FAlphaBlend = false;
+    std::uint8_t FAlphaBlendValue = 255;
+    bool FTransparentColor = false;
+    TColor FTransparentColorValue = 0;
+    bool FKeyPreview = false;
+    bool FWindowShown = false;
+    bool FModal = false;
+    TModalResult FModalResult = mrNone;
+    std::unique_ptr<TTitleBar> FTitleBar;
+    std::unique_ptr<TGlassFrame> FGlassFrame;
+    TWinControl* FActiveControl = nullptr;
+    TControl* FCapture = nullptr;
+    TControl* FHover = nullptr;
+    TControl* FPressed = nullptr;
+    TMouseButton FPressedButton = mbLeft;
+    bool FCreated = false;
+    struct ViewSurface {
+        TControl* control;
+        cairo_surface_t* surface;
+    };
+    std::vector<ViewSurface> FViews;
+};
+
+class TForm : public TCustomForm {
+    PLATFORM_CLASS(TForm, TCustomForm)
+public:
+    explicit TForm(TComponent* owner) : TCustomForm(owner) {}
+};
+
+// ---------------------------------------------------------------------------------------------
+// Application
+
+class TApplication : public TApplicationCore {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    void Initialize();
+    // Creates a form of class T owned by the application's root; the first one becomes the
+    // main form.
+    template <class T> void CreateForm(T*& reference)
+    {
+        reference = new T(Root());
+        if (!FMainForm)
+            FMainForm = reference;
+        AfterCreateForm(reference);
+    }
+    // Shows the main form and serves events until it closes or Terminate.
+    void Run();
+    TCustomForm* MainForm() const { return FMainForm; }
+    void SetMainForm(TCustomForm* form) { FMainForm = form; }
+    bool MainFormOnTaskBar = true;
+    std::string Title;
+    void Minimize();
+    void Restore();
+    // Owner of the forms the application creates.
+    TComponent* Root() { return FRoot.get(); }
+
+    // Message box with an OK button (and Cancel/Yes/No per flags); returns the button's id.
+    int MessageBox(const std::string& text, const std::string& caption, unsigned flags = 0);
+
+    // Forms with a window, in creation order.
+    const std::vector<TCustomForm*>& Forms() const { return FForms; }
+    TCustomForm* FindForm(std::uint32_t windowId) const;
+
+    // The last message the standard error box showed (tests read it).
+    const std::string& LastErrorMessage() const { return FLastError; }
+    int ErrorBoxCount() const { return FErrorBoxes; }
+
+protected:
+    void ShowException(const std::exception& E) override;
+    void Idle() override;
+
+private:
+    friend class TCustomForm;
+    void AfterCreateForm(TCustomForm* form);
+    int ShowMessageForm(const std::string& text, const std::string& caption, unsigned flags);
+    void AddForm(TCustomForm* form);
+    void RemoveForm(TCustomForm* form);
+
+    TCustomForm* FMainForm = nullptr;
+    std::unique_ptr<TComponent> FRoot;
+    std::vector<TCustomForm*> FForms;
+    std::shared_ptr<IEventSource> FSource;
+    std::string FLastError;
+    int FErrorBoxes = 0;
+};
+
+// The application object (created on first use).
+TApplication& Application();
+
+// MessageBox flags and results
+constexpr unsigned MB_OK = 0x0;
+constexpr unsigned MB_OKCANCEL = 0x1;
+constexpr unsigned MB_YESNO = 0x4;
+constexpr unsigned MB_ICONERROR = 0x10;
+constexpr unsigned MB_ICONWARNING = 0x30;
+constexpr unsigned MB_ICONINFORMATION = 0x40;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// Tests can answer message boxes without showing them: the hook gets text and caption and
+// returns the button id.
+using TMessageBoxHook = std::function<int(const std::string& text, const std::string& caption)>;
+void SetMessageBoxHook(TMessageBoxHook hook);
+
+// ---------------------------------------------------------------------------------------------
+// Screen
+
+class TScreen {
+public:
+    int Width() const;
+    int Height() const;
+    TRect DesktopRect() const;
+    TRect WorkAreaRect() const;
+    int MonitorCount() const;
+    TRect MonitorRect(int index) const;
+    TPoint CursorPos() const;
+    // The cursor shown over every form while not crDefault.
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor v) { FCursor = v; }
+
+private:
+    TCursor FCursor = crDefault;
+};
+
+TScreen& Screen();
+
+// Maps a cursor number to the backend's cursor kinds.
+backend::CursorKind CursorKindOf(TCursor cursor);
+
+} // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+
+// Fonts and pictures as streamed sub-objects of controls. The drawing layer's TFont and
+// TPicture know nothing of property reflection; these classes add it, so that form files and
+// property paths ("Font.Size", "Picture.Data") reach them, and so that a change reaches the
+// control that owns them.
+
+#include "platform/core/reflection.h"
+#include "platform/gfx/gdi_objects.h"
+#include "platform/gfx/picture.h"
+
+namespace platform {
+
+// TFontStyles as a set of ordinals (fsBold is bit 0, as in the drawing layer's flags).
+enum TFontStyle_ : std::uint8_t { fsBold_, fsItalic_, fsUnderline_, fsStrikeOut_ };
+PLATFORM_ENUM(TFontStyle_, "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut")
+PLATFORM_ENUM(TFontPitch, "fpDefault", "fpVariable", "fpFixed")
+PLATFORM_ENUM(TFontQuality, "fqDefault", "fqDraft", "fqProof", "fqNonAntialiased", "fqAntialiased",
+              "fqClearType", "fqClearTypeNatural")
+
+class TStreamedFont : public TPersistent, public TFont {
+    PLATFORM_CLASS(TStreamedFont, TPersistent)
+public:
+    explicit TStreamedFont(TPersistent* owner = nullptr) : FOwner(owner) {}
+    static void DefineProperties(TClassBuilder<TStreamedFont>& c);
+
+    void Assign(const TPersistent* source) override;
+    using TFont::Assign;
+    TPersistent* GetOwner() const override { return FOwner; }
+
+    TSet<TFontStyle_> StyleSet() const { return TSet<TFontStyle_>::FromBits(Style()); }
+    void SetStyleSet(TSet<TFontStyle_> v) { SetStyle(static_cast<TFontStyles>(v.Bits())); }
+
+private:
+    TPersistent* FOwner;
+};
+
+class TStreamedPicture : public TPersistent, public TPicture {
+    PLATFORM_CLASS(TStreamedPicture, TPersistent)
+public:
+    explicit TStreamedPicture(TPersistent* owner = nullptr) : FOwner(owner) {}
+    static void DefineProperties(TClassBuilder<TStreamedPicture>& c);
+
+    void Assign(const TPersistent* source) override;
+    using TPicture::Assign;
+    TPersistent* GetOwner() const override { return FOwner; }
+
+    // The stored form: a length byte, the graphic's class name, then its file data.
+    std::vector<std::uint8_t> Data() const;
+    void SetData(const std::vector<std::uint8_t>& data) { LoadFromStoredData(data); }
+
+private:
+    TPersistent* FOwner;
+};
+
+// Registers the colour and cursor identifiers form files may use for integer properties.
+void RegisterControlIdents();
+
+} // namespace platform
