@@ -46,7 +46,7 @@ void Label(TCanvas& canvas, int x, int y, const std::string& text, int size = 8)
 {
     canvas.Font().SetName("Segoe UI");
     canvas.Font().SetSize(size);
-    canvas.Font().SetStyle(0);
+    canvas.Font().SetStyle({});
     canvas.Font().SetColor(clGray);
     canvas.TextOut(x, y, text);
 }
@@ -87,7 +87,7 @@ int main(int argc, char** argv)
         canvas.Brush().SetStyle(TBrushStyle::bsClear);
         canvas.Font().SetName(family);
         canvas.Font().SetSize(14);
-        canvas.Font().SetStyle(0);
+        canvas.Font().SetStyle({});
         canvas.Font().SetColor(clBlack);
         canvas.TextOut(20, y, "The quick brown fox jumps - CHECK! Saved game!");
         text::Layout layout(canvas.Font(), "Aa", text::Prefix::None);
