@@ -9,28 +9,6 @@ namespace platform {
 PLATFORM_DEFINE_CLASS(TStreamedFont)
 PLATFORM_DEFINE_CLASS(TStreamedPicture)
 
-void TStreamedFont::DefineProperties(TClassBuilder<TStreamedFont>& c)
-{
-    c.Integer("Charset", &TStreamedFont::Charset, &TStreamedFont::SetCharset);
-    c.Integer("Color", &TStreamedFont::Color, &TStreamedFont::SetColor).Idents("TColor");
-    c.Integer("Height", &TStreamedFont::Height, &TStreamedFont::SetHeight);
-    c.String("Name", &TStreamedFont::Name, &TStreamedFont::SetName);
-    c.Enum("Pitch", &TStreamedFont::Pitch, &TStreamedFont::SetPitch);
-    c.Enum("Quality", &TStreamedFont::Quality, &TStreamedFont::SetQuality);
-    c.Integer("Size", &TStreamedFont::Size, &TStreamedFont::SetSize).Stored(false);
-    c.Set("Style", &TStreamedFont::StyleSet, &TStreamedFont::SetStyleSet);
-    c.Integer("Orientation", &TStreamedFont::Orientation, &TStreamedFont::SetOrientation);
-}
-
-void TStreamedFont::Assign(const TPersistent* source)
-{
-    if (auto* font = dynamic_cast<const TFont*>(source)) {
-        TFont::Assign(*font);
-        return;
-    }
-    TPersistent::Assign(source);
-}
-
 void TStreamedPicture::DefineProperties(TClassBuilder<TStreamedPicture>& c)
 {
     c.Binary("Data", &TStreamedPicture::Data, &TStreamedPicture::SetData);
@@ -61,77 +39,6 @@ std::vector<std::uint8_t> TStreamedPicture::Data() const
     const std::vector<std::uint8_t> bytes = g->SaveToMemory();
     data.insert(data.end(), bytes.begin(), bytes.end());
     return data;
-}
-
-void RegisterControlIdents()
-{
-    static const bool done = [] {
-        static const char* const names[] = {"clBlack",
-                                            "clMaroon",
-                                            "clGreen",
-                                            "clOlive",
-                                            "clNavy",
-                                            "clPurple",
-                                            "clTeal",
-                                            "clGray",
-                                            "clSilver",
-                                            "clRed",
-                                            "clLime",
-                                            "clYellow",
-                                            "clBlue",
-                                            "clFuchsia",
-                                            "clAqua",
-                                            "clLtGray",
-                                            "clDkGray",
-                                            "clWhite",
-                                            "clMoneyGreen",
-                                            "clSkyBlue",
-                                            "clCream",
-                                            "clMedGray",
-                                            "clNone",
-                                            "clDefault",
-                                            "clScrollBar",
-                                            "clBackground",
-                                            "clActiveCaption",
-                                            "clInactiveCaption",
-                                            "clMenu",
-                                            "clWindow",
-                                            "clWindowFrame",
-                                            "clMenuText",
-                                            "clWindowText",
-                                            "clCaptionText",
-                                            "clActiveBorder",
-                                            "clInactiveBorder",
-                                            "clAppWorkSpace",
-                                            "clHighlight",
-                                            "clHighlightText",
-                                            "clBtnFace",
-                                            "clBtnShadow",
-                                            "clGrayText",
-                                            "clBtnText",
-                                            "clInactiveCaptionText",
-                                            "clBtnHighlight",
-                                            "cl3DDkShadow",
-                                            "cl3DLight",
-                                            "clInfoText",
-                                            "clInfoBk",
-                                            "clHotLight",
-                                            "clGradientActiveCaption",
-                                            "clGradientInactiveCaption",
-                                            "clMenuHighlight",
-                                            "clMenuBar"};
-        std::vector<std::pair<std::string, std::int64_t>> idents;
-        for (const char* name : names)
-            if (auto value = IdentToColor(name))
-                idents.emplace_back(name, *value);
-        RegisterIntegerIdents("TColor", idents);
-        return true;
-    }();
-    (void)done;
-}
-
-namespace {
-const bool kRegistered = (RegisterControlIdents(), true);
 }
 
 } // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 
-// Fonts and pictures as streamed sub-objects of controls. The drawing layer's TFont and
-// TPicture know nothing of property reflection; these classes add it, so that form files and
+// Fonts and pictures as streamed sub-objects of controls. The drawing layer's TPicture knows
+// nothing of property reflection; these classes add it, so that form files and
 // property paths ("Font.Size", "Picture.Data") reach them, and so that a change reaches the
 // control that owns them.
 
@@ -11,25 +11,12 @@
 
 namespace platform {
 
-// TFontStyles as a set of ordinals (fsBold is bit 0, as in the drawing layer's flags).
-enum TFontStyle_ : std::uint8_t { fsBold_, fsItalic_, fsUnderline_, fsStrikeOut_ };
-PLATFORM_ENUM(TFontStyle_, "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut")
-PLATFORM_ENUM(TFontPitch, "fpDefault", "fpVariable", "fpFixed")
-PLATFORM_ENUM(TFontQuality, "fqDefault", "fqDraft", "fqProof", "fqNonAntialiased", "fqAntialiased",
-              "fqClearType", "fqClearTypeNatural")
-
-class TStreamedFont : public TPersistent, public TFont {
-    PLATFORM_CLASS(TStreamedFont, TPersistent)
+// A control's font: the drawing layer's font, owned by the control for name paths.
+class TStreamedFont : public TFont {
+    PLATFORM_CLASS(TStreamedFont, TFont)
 public:
     explicit TStreamedFont(TPersistent* owner = nullptr) : FOwner(owner) {}
-    static void DefineProperties(TClassBuilder<TStreamedFont>& c);
-
-    void Assign(const TPersistent* source) override;
-    using TFont::Assign;
     TPersistent* GetOwner() const override { return FOwner; }
-
-    TSet<TFontStyle_> StyleSet() const { return TSet<TFontStyle_>::FromBits(Style()); }
-    void SetStyleSet(TSet<TFontStyle_> v) { SetStyle(static_cast<TFontStyles>(v.Bits())); }
 
 private:
     TPersistent* FOwner;
@@ -52,8 +39,5 @@ public:
 private:
     TPersistent* FOwner;
 };
-
-// Registers the colour and cursor identifiers form files may use for integer properties.
-void RegisterControlIdents();
 
 } // namespace platform
