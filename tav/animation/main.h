@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/core/reflection.h"
+
 namespace tav {
 
 enum class TAnimationStatus : std::uint8_t { Stopped, Running, Paused };
@@ -20,6 +22,10 @@ enum class TAnimationKind : std::uint8_t {
     Wobbly,
     Pulse
 };
+
+PLATFORM_ENUM(TAnimationStatus, "Stopped", "Running", "Paused")
+PLATFORM_ENUM(TAnimationKind, "Linear", "Exponential", "ReverseExpo", "Random", "Spring", "Sinus",
+              "SinusArc", "Wobbly", "Pulse")
 
 // The offset from the start value at Step (0 based) of a run of TotalSteps steps that covers
 // Delta in all. Step 0 gives 0 for every kind but Random; the last step lands on Delta for
