@@ -84,12 +84,13 @@ bool ServeQueue(std::deque<Entry> Loop::*queue)
         } catch (...) {
             error = std::current_exception();
         }
-        {
-            std::lock_guard lock(loop.mutex);
-            entry.sync->error = error;
-            entry.sync->done = true;
-        }
+        // Everything the worker will touch changes hands under the lock and this thread keeps
+        // no reference: the worker may free the wait state and the exception as soon as it runs.
+        std::lock_guard lock(loop.mutex);
+        entry.sync->error = std::move(error);
+        entry.sync->done = true;
         entry.sync->cv.notify_all();
+        entry.sync.reset();
     }
     return any;
 }

@@ -68,10 +68,10 @@ void FakeClock::SleepUntil(ClockTime deadline)
         if (deadline <= now_)
             return;
         if (!autoAdvance_) {
-            ++sleepers_;
+            const auto slot = sleepers_.insert(deadline);
             changed_.notify_all();
             changed_.wait(lock, [&] { return now_ >= deadline; });
-            --sleepers_;
+            sleepers_.erase(slot);
             return;
         }
         now_ = deadline;
@@ -98,16 +98,21 @@ void FakeClock::SetAutoAdvance(bool on)
     autoAdvance_ = on;
 }
 
+int FakeClock::SleepersLocked() const
+{
+    return static_cast<int>(std::distance(sleepers_.upper_bound(now_), sleepers_.end()));
+}
+
 int FakeClock::Sleepers() const
 {
     std::lock_guard lock(mutex_);
-    return sleepers_;
+    return SleepersLocked();
 }
 
 bool FakeClock::WaitForSleepers(int count, std::chrono::milliseconds timeout) const
 {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [&] { return sleepers_ >= count; });
+    return changed_.wait_for(lock, timeout, [&] { return SleepersLocked() >= count; });
 }
 
 // ---- The process-wide clock ---------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 
 namespace platform {
 
@@ -62,7 +63,8 @@ public:
     // that sleeps on the UI thread, where nobody else could advance the clock.
     void SetAutoAdvance(bool on);
 
-    // Threads currently blocked in SleepUntil.
+    // Threads blocked in SleepUntil whose deadline is still ahead (a thread that Advance has
+    // released no longer counts, even before it has run again).
     int Sleepers() const;
     // Blocks (in real time, at most `timeout`) until at least `count` threads sleep on this
     // clock; lets a test advance time only once a worker really waits. False on timeout.
@@ -70,10 +72,12 @@ public:
                          std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
 private:
+    int SleepersLocked() const;
+
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     ClockTime now_;
-    int sleepers_ = 0;
+    std::multiset<ClockTime> sleepers_; // their deadlines
     bool autoAdvance_ = false;
 };
 

@@ -179,6 +179,12 @@ void TComponent::BeginLoading()
 
 void TComponent::EndReading() { FComponentState.Exclude(csReading); }
 
+void TComponent::AbortLoading()
+{
+    FComponentState.Exclude(csReading);
+    FComponentState.Exclude(csLoading);
+}
+
 void TComponent::SetParentComponent(TComponent*) {}
 
 bool TComponent::CanHaveChild(const TComponent*) const { return false; }

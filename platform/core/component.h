@@ -79,6 +79,7 @@ public:
     virtual void Loaded();
     void BeginLoading(); // csLoading + csReading
     void EndReading();   // clears csReading; Loaded clears csLoading
+    void AbortLoading(); // clears both, for a read that failed
     virtual void SetParentComponent(TComponent* parent);
     virtual TComponent* GetParentComponent() const { return nullptr; }
     virtual bool HasParent() const { return false; }
