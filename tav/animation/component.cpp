@@ -118,7 +118,7 @@ void TAnimationController::EndWorkers()
             FStatus = TAnimationStatus::Stopped;
         }
     }
-    FWake.notify_all();
+    WakeWorkers();
     // Each worker's destructor releases a paused worker and waits for it while the UI thread
     // keeps serving hand-overs; a worker asked to end raises nothing more.
     FThread.reset();
@@ -242,7 +242,13 @@ void TAnimationController::Stop()
         // A paused worker is let through its gate so that it can end.
         FThread->Resume();
     }
+    WakeWorkers();
+}
+
+void TAnimationController::WakeWorkers()
+{
     FWake.notify_all();
+    platform::CurrentClockShared()->WakeSleepers();
 }
 
 void TAnimationController::Restart()
@@ -357,9 +363,9 @@ void TAnimationController::Sleep(TAnimationThread& Worker, std::int64_t Ms)
         while (!Worker.Terminated() && clock->Now() < deadline) {
             const auto real = clock->RealTimeUntil(deadline);
             if (!real) {
-                // A clock that only moves when told to: its own sleep wakes us.
+                // A clock that only moves when told to: its own sleep wakes us, or Stop.
                 lock.unlock();
-                clock->SleepUntil(deadline);
+                clock->SleepUntil(deadline, [&] { return Worker.Terminated(); });
                 lock.lock();
                 break;
             }

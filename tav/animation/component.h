@@ -145,6 +145,8 @@ private:
 
     bool PropertyIsValid() const;
     void PrepareThread();
+    // Wakes workers that sleep, so that those asked to end notice it.
+    void WakeWorkers();
     // Sleeps Ms on the current clock; returns early when Worker is asked to end.
     void Sleep(TAnimationThread& Worker, std::int64_t Ms);
     // The delay before the first step (and before each loop with DelayLoop), in slices of 100, 10

@@ -31,6 +31,7 @@ public:
     // Called on the sleeping thread with the 1-based number of the sleep, before it returns.
     using Hook = std::function<void(int index, platform::TThread* thread)>;
 
+    using platform::IClock::SleepUntil;
     platform::ClockTime Now() const override
     {
         std::lock_guard lock(mutex_);

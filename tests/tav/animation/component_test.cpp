@@ -759,3 +759,45 @@ TEST_F(AnimationThreadTest, AFailingHandlerIsReportedAndTheRunGoesOn)
     EXPECT_EQ(errors, std::vector<std::string>{"paint failed"});
     EXPECT_EQ(rec.Steps(), Range(5));
 }
+
+// ---- Runs on the platform's still-standing fake clock ---------------------------------------
+
+TEST(AnimationFakeClockThreadTest, RunAdvancesOnlyWithTheClock)
+{
+    platform::FakeClockScope clock;
+    loop_test::DeadlockGuard guard("manual clock run");
+    TIntAnim a(nullptr);
+    Recorder rec;
+    rec.Attach(a);
+    a.SetDuration(0.05f);
+    a.SetEndValue(100);
+    a.Start();
+    for (std::size_t k = 1; k < 5; ++k) {
+        AppCore().RunNested([&] { return rec.Steps().size() == k; });
+        ASSERT_TRUE(clock->WaitForSleepers(1));
+        EXPECT_EQ(rec.Steps().size(), k);
+        clock->AdvanceMs(10);
+    }
+    AppCore().RunNested([&] { return rec.Finished(); });
+    EXPECT_EQ(rec.Values(), (std::vector<std::int32_t>{0, 25, 50, 75, 100}));
+}
+
+TEST(AnimationFakeClockThreadTest, DestroyingNeedsNoTimeToPass)
+{
+    platform::FakeClockScope clock;
+    loop_test::DeadlockGuard guard("destroy while asleep");
+    for (bool stopFirst : {false, true}) {
+        auto a = std::make_unique<TAnimationController>(nullptr);
+        Recorder rec;
+        rec.Attach(*a);
+        a->SetDelay(1);
+        a->Start();
+        ASSERT_TRUE(clock->WaitForSleepers(1));
+        if (stopFirst) {
+            a->Stop();
+        }
+        a.reset(); // the worker sleeps on a clock nobody moves: it must be woken, not waited out
+        EXPECT_EQ(clock->Sleepers(), 0);
+        EXPECT_TRUE(rec.Events.empty());
+    }
+}
