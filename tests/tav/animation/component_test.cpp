@@ -9,6 +9,7 @@
 
 #include "platform/core/application_core.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/form_reader.h"
 #include "tav/animation/component.h"
 #include "tests/platform/core/loop_test_support.h"
 #include "tests/tav/animation/animation_test_support.h"
@@ -228,6 +229,74 @@ TEST(AnimationControllerTest, ForgetsAFreedTarget)
     a.SetComponent(target.get());
     target.reset();
     EXPECT_EQ(a.Component(), nullptr);
+}
+
+namespace {
+
+// A form that places a TIntAnim the way the game window does, with handlers bound by name.
+class TAnimTestForm : public platform::TComponent {
+    PLATFORM_CLASS(TAnimTestForm, platform::TComponent)
+public:
+    explicit TAnimTestForm(platform::TComponent* owner) : TComponent(owner) {}
+    static void DefineProperties(platform::TClassBuilder<TAnimTestForm>& c)
+    {
+        c.Field("Anim1", &TAnimTestForm::Anim1);
+        c.Field("Target1", &TAnimTestForm::Target1);
+        c.Method("AnimStep", &TAnimTestForm::AnimStep);
+        c.Method("AnimFinish", &TAnimTestForm::AnimFinish);
+    }
+    void AnimStep(platform::TObject*, std::int32_t step, std::int32_t) { LastStep = step; }
+    void AnimFinish(platform::TObject*) { ++Finishes; }
+
+    TIntAnim* Anim1 = nullptr;
+    TTestTarget* Target1 = nullptr;
+    std::int32_t LastStep = -1;
+    int Finishes = 0;
+};
+
+PLATFORM_DEFINE_CLASS(TAnimTestForm)
+
+} // namespace
+
+TEST(AnimationControllerTest, ReadsFromAFormFile)
+{
+    const char* text = "object AnimTestForm: TAnimTestForm\n"
+                       "  object Target1: TTestTarget\n"
+                       "  end\n"
+                       "  object Anim1: TIntAnim\n"
+                       "    Delay = 1.000000000000000000\n"
+                       "    Duration = 0.750000000000000000\n"
+                       "    Kind = ReverseExpo\n"
+                       "    LatencyAdjustments = True\n"
+                       "    StartValue = 255\n"
+                       "    Component = Target1\n"
+                       "    PropertyName = 'Left'\n"
+                       "    OnStep = AnimStep\n"
+                       "    OnFinish = AnimFinish\n"
+                       "  end\n"
+                       "end\n";
+    platform::TComponentPtr<TAnimTestForm> form(new TAnimTestForm(nullptr));
+    platform::LoadForm(form.get(), text, "AnimTestForm.dfm");
+    ASSERT_NE(form->Anim1, nullptr);
+    TIntAnim& a = *form->Anim1;
+    EXPECT_EQ(a.Delay(), 1.0f);
+    EXPECT_EQ(a.Duration(), 0.75f);
+    EXPECT_EQ(a.Kind(), TAnimationKind::ReverseExpo);
+    EXPECT_TRUE(a.LatencyAdjustments());
+    EXPECT_EQ(a.StartValue(), 255);
+    EXPECT_EQ(a.EndValue(), 0);
+    EXPECT_EQ(a.Component(), form->Target1);
+    EXPECT_EQ(a.PropertyName(), "Left");
+    ASSERT_TRUE(a.OnStep && a.OnFinish);
+    a.OnStep(&a, 4, 75);
+    a.OnFinish(&a);
+    EXPECT_EQ(form->LastStep, 4);
+    EXPECT_EQ(form->Finishes, 1);
+
+    const auto* duration = platform::FindPropInfo(&a, "Duration");
+    EXPECT_TRUE(duration->IsStored(&a));
+    EXPECT_FALSE(platform::FindPropInfo(&a, "DelayMaxSegment")->IsStored(&a));
+    EXPECT_FALSE(platform::FindPropInfo(&a, "LatencyCanSkipSteps")->IsStored(&a));
 }
 
 // ---- Runs on the recording clock ------------------------------------------------------------
