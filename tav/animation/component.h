@@ -21,13 +21,14 @@
 #include "platform/core/component.h"
 #include "platform/core/reflection.h"
 #include "platform/core/thread.h"
+#include "platform/core/timer.h" // TNotifyEvent
 #include "tav/animation/main.h"
 
 namespace tav {
 
 class TAnimationController;
 
-using TNotifyEvent = std::function<void(platform::TObject* Sender)>;
+using platform::TNotifyEvent;
 using TAniStepEvent =
     std::function<void(platform::TObject* Sender, std::int32_t Step, std::int32_t TotalSteps)>;
 
