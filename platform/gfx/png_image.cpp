@@ -1,0 +1,344 @@
+#include "platform/gfx/png_image.h"
+
+#include <cairo.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+
+#include "platform/core/exceptions.h"
+
+namespace platform {
+namespace {
+
+struct MemoryReader {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t pos;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t length)
+{
+    auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (length > reader->size - reader->pos)
+        png_error(png, "the file is truncated");
+    std::memcpy(out, reader->data + reader->pos, length);
+    reader->pos += length;
+}
+
+struct ErrorState {
+    char message[200] = {};
+};
+
+void OnError(png_structp png, png_const_charp message)
+{
+    auto* state = static_cast<ErrorState*>(png_get_error_ptr(png));
+    std::snprintf(state->message, sizeof state->message, "%s", message ? message : "error");
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+void WriteToVector(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void FlushNothing(png_structp) {}
+
+} // namespace
+
+TPngImage::TPngImage(const TPngImage& other) : TGraphic() { *this = other; }
+
+TPngImage& TPngImage::operator=(const TPngImage& other)
+{
+    if (this == &other)
+        return *this;
+    FWidth = other.FWidth;
+    FHeight = other.FHeight;
+    FColorType = other.FColorType;
+    FBitDepth = other.FBitDepth;
+    FHasAlpha = other.FHasAlpha;
+    FPalette = other.FPalette;
+    FTrns = other.FTrns;
+    FRGBA = other.FRGBA;
+    FIndices = other.FIndices;
+    FTransparent = other.FTransparent;
+    FCache.reset();
+    Changed();
+    return *this;
+}
+
+TPNGTransparencyMode TPngImage::TransparencyMode() const
+{
+    if (FColorType == COLOR_RGBALPHA || FColorType == COLOR_GRAYSCALEALPHA)
+        return TPNGTransparencyMode::ptmPartial;
+    if (FColorType == COLOR_PALETTE && !FTrns.empty()) {
+        for (std::uint8_t a : FTrns)
+            if (a != 0 && a != 255)
+                return TPNGTransparencyMode::ptmPartial;
+        return TPNGTransparencyMode::ptmBit;
+    }
+    return FHasAlpha ? TPNGTransparencyMode::ptmBit : TPNGTransparencyMode::ptmNone;
+}
+
+void TPngImage::SetPixels(int width, int height, const std::vector<std::uint8_t>& rgba)
+{
+    if (width <= 0 || height <= 0 || rgba.size() != std::size_t(width) * height * 4)
+        throw EInvalidGraphic("Invalid PNG pixel data");
+    FWidth = width;
+    FHeight = height;
+    FColorType = COLOR_RGBALPHA;
+    FBitDepth = 8;
+    FHasAlpha = true;
+    FPalette.clear();
+    FTrns.clear();
+    FIndices.clear();
+    FRGBA = rgba;
+    FTransparent = true;
+    FCache.reset();
+    Changed();
+}
+
+void TPngImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const std::string& name)
+{
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0)
+        throw EInvalidGraphic("\"" + name + "\" is not a PNG image");
+
+    ErrorState error;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, OnError, OnWarning);
+    if (!png)
+        throw EOutOfResources("Out of memory reading \"" + name + "\"");
+    png_infop info = png_create_info_struct(png);
+    MemoryReader reader{data, size, 0};
+
+    // Everything that must survive a longjmp lives here, outside the setjmp frame's locals.
+    struct Decoded {
+        int width = 0, height = 0;
+        int colorType = 0, bitDepth = 0;
+        bool hasAlpha = false;
+        std::vector<std::array<std::uint8_t, 3>> palette;
+        std::vector<std::uint8_t> trns, rgba, indices, rows;
+        std::vector<png_bytep> rowPointers;
+        std::string problem;
+    };
+    auto decoded = std::make_unique<Decoded>();
+
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        const std::string why = decoded->problem.empty() ? error.message : decoded->problem;
+        throw EInvalidGraphic("Invalid PNG image \"" + name + "\": " + why);
+    }
+    png_set_read_fn(png, &reader, ReadFromMemory);
+    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_set_chunk_malloc_max(png, 16u << 20);
+    png_read_info(png, info);
+
+    png_uint_32 w = 0, h = 0;
+    int bitDepth = 0, colorType = 0, interlace = 0;
+    png_get_IHDR(png, info, &w, &h, &bitDepth, &colorType, &interlace, nullptr, nullptr);
+    if (w == 0 || h == 0 || w > unsigned(kMaxImageSide) || h > unsigned(kMaxImageSide) ||
+        std::int64_t(w) * h > kMaxImagePixels) {
+        decoded->problem = "unsupported size " + std::to_string(w) + " x " + std::to_string(h);
+        png_longjmp(png, 1);
+    }
+    decoded->width = int(w);
+    decoded->height = int(h);
+    decoded->colorType = colorType;
+    decoded->bitDepth = bitDepth;
+
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        png_colorp palette = nullptr;
+        int count = 0;
+        if (png_get_PLTE(png, info, &palette, &count) && palette)
+            for (int i = 0; i < count; ++i)
+                decoded->palette.push_back({palette[i].red, palette[i].green, palette[i].blue});
+        png_bytep trans = nullptr;
+        int transCount = 0;
+        if (png_get_tRNS(png, info, &trans, &transCount, nullptr) && trans) {
+            decoded->trns.assign(trans, trans + transCount);
+            decoded->hasAlpha = true;
+        }
+        if (bitDepth < 8)
+            png_set_packing(png);
+    } else {
+        if (png_get_valid(png, info, PNG_INFO_tRNS)) {
+            png_set_tRNS_to_alpha(png);
+            decoded->hasAlpha = true;
+        }
+        if (colorType & PNG_COLOR_MASK_ALPHA)
+            decoded->hasAlpha = true;
+        png_set_expand(png);
+        png_set_strip_16(png);
+        if (!(colorType & PNG_COLOR_MASK_COLOR))
+            png_set_gray_to_rgb(png);
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+
+    const std::size_t rowBytes = png_get_rowbytes(png, info);
+    const std::size_t expected = colorType == PNG_COLOR_TYPE_PALETTE ? w : std::size_t(w) * 4;
+    if (rowBytes != expected) {
+        decoded->problem = "unexpected row layout";
+        png_longjmp(png, 1);
+    }
+    decoded->rows.resize(rowBytes * h);
+    decoded->rowPointers.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y)
+        decoded->rowPointers[y] = decoded->rows.data() + rowBytes * y;
+    png_read_image(png, decoded->rowPointers.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        decoded->indices = std::move(decoded->rows);
+        decoded->rgba.resize(std::size_t(w) * h * 4);
+        for (std::size_t i = 0; i < decoded->indices.size(); ++i) {
+            const std::uint8_t index = decoded->indices[i];
+            std::uint8_t* p = &decoded->rgba[i * 4];
+            if (index < decoded->palette.size()) {
+                p[0] = decoded->palette[index][0];
+                p[1] = decoded->palette[index][1];
+                p[2] = decoded->palette[index][2];
+            } else {
+                p[0] = p[1] = p[2] = 0; // index beyond the palette: black
+            }
+            p[3] = index < decoded->trns.size() ? decoded->trns[index] : 255;
+        }
+    } else {
+        decoded->rgba = std::move(decoded->rows);
+    }
+
+    FWidth = decoded->width;
+    FHeight = decoded->height;
+    FColorType = static_cast<std::uint8_t>(decoded->colorType);
+    FBitDepth = static_cast<std::uint8_t>(decoded->bitDepth);
+    FHasAlpha = decoded->hasAlpha;
+    FPalette = std::move(decoded->palette);
+    FTrns = std::move(decoded->trns);
+    FRGBA = std::move(decoded->rgba);
+    FIndices = std::move(decoded->indices);
+    FTransparent = FHasAlpha;
+    FCache.reset();
+    Changed();
+}
+
+std::vector<std::uint8_t> EncodePngRGBA(int width, int height, const std::uint8_t* rgba, bool alpha)
+{
+    std::vector<std::uint8_t> out;
+    if (width <= 0 || height <= 0)
+        throw EInvalidGraphic("Cannot save an empty image as PNG");
+    ErrorState error;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnError, OnWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<std::uint8_t> row(std::size_t(width) * 4);
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        throw EInvalidGraphic(std::string("Cannot encode PNG: ") + error.message);
+    }
+    png_set_write_fn(png, &out, WriteToVector, FlushNothing);
+    png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* src = rgba + std::size_t(y) * width * 4;
+        if (alpha) {
+            png_write_row(png, const_cast<png_bytep>(src));
+        } else {
+            for (int x = 0; x < width; ++x)
+                std::memcpy(&row[std::size_t(x) * 3], src + std::size_t(x) * 4, 3);
+            png_write_row(png, row.data());
+        }
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+std::vector<std::uint8_t> EncodePng(const TBitmap& bitmap, bool alpha)
+{
+    SurfacePtr surface = bitmap.Render();
+    if (!surface)
+        throw EInvalidGraphic("Cannot save an empty image as PNG");
+    cairo_surface_flush(surface.get());
+    const int w = bitmap.Width(), h = bitmap.Height();
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    const auto* data = cairo_image_surface_get_data(surface.get());
+    std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = src[x];
+            std::uint32_t a = alpha ? p >> 24 : 255;
+            std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (alpha && a != 0 && a != 255) {
+                r = std::min(255u, (r * 255 + a / 2) / a);
+                g = std::min(255u, (g * 255 + a / 2) / a);
+                b = std::min(255u, (b * 255 + a / 2) / a);
+            }
+            std::uint8_t* o = &rgba[(std::size_t(y) * w + x) * 4];
+            o[0] = std::uint8_t(r);
+            o[1] = std::uint8_t(g);
+            o[2] = std::uint8_t(b);
+            o[3] = std::uint8_t(a);
+        }
+    }
+    return EncodePngRGBA(w, h, rgba.data(), alpha);
+}
+
+std::vector<std::uint8_t> TPngImage::SaveToMemory() const
+{
+    return EncodePngRGBA(FWidth, FHeight, FRGBA.data(), FHasAlpha);
+}
+
+SurfacePtr TPngImage::Render() const
+{
+    if (Empty())
+        return nullptr;
+    if (!FCache) {
+        cairo_surface_t* s = cairo_image_surface_create(
+            FHasAlpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, FWidth, FHeight);
+        const int stride = cairo_image_surface_get_stride(s);
+        auto* data = cairo_image_surface_get_data(s);
+        for (int y = 0; y < FHeight; ++y) {
+            const std::uint8_t* src = RGBARow(y);
+            auto* dst = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
+            for (int x = 0; x < FWidth; ++x, src += 4) {
+                const std::uint32_t a = FHasAlpha ? src[3] : 255;
+                dst[x] = a << 24 | (src[0] * a / 255) << 16 | (src[1] * a / 255) << 8 |
+                         (src[2] * a / 255);
+            }
+        }
+        cairo_surface_mark_dirty(s);
+        FCache.reset(s);
+    }
+    return SurfacePtr(cairo_surface_reference(FCache.get()));
+}
+
+void TPngImage::AssignTo(TBitmap& dest) const
+{
+    if (Empty()) {
+        dest.SetSize(0, 0);
+        return;
+    }
+    dest.SetSize(0, 0);
+    dest.SetTransparent(false);
+    if (!FHasAlpha) {
+        dest.SetPixelFormat(TPixelFormat::pf24bit);
+        dest.SetAlphaFormat(TAlphaFormat::afIgnored);
+    } else {
+        dest.SetPixelFormat(TPixelFormat::pf32bit);
+        dest.SetAlphaFormat(TAlphaFormat::afPremultiplied);
+    }
+    dest.SetSize(FWidth, FHeight);
+    SurfacePtr surface = Render();
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    const auto* data = cairo_image_surface_get_data(surface.get());
+    for (int y = 0; y < FHeight; ++y)
+        std::memcpy(dest.ScanLine(y), data + std::size_t(y) * stride, std::size_t(FWidth) * 4);
+    dest.PixelsChanged();
+}
+
+} // namespace platform

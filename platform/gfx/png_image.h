@@ -1,0 +1,76 @@
+#pragma once
+
+// PNG pictures. The decoded image keeps what the PNG-to-bitmap conversion needs: colour type,
+// bit depth, palette, the transparency chunk, the palette indices, and every pixel as straight
+// red, green, blue, alpha.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/gfx/graphics.h"
+
+namespace platform {
+
+enum : std::uint8_t {
+    COLOR_GRAYSCALE = 0,
+    COLOR_RGB = 2,
+    COLOR_PALETTE = 3,
+    COLOR_GRAYSCALEALPHA = 4,
+    COLOR_RGBALPHA = 6,
+};
+
+enum class TPNGTransparencyMode : std::uint8_t { ptmNone, ptmBit, ptmPartial };
+
+class TPngImage : public TGraphic {
+public:
+    TPngImage() = default;
+    TPngImage(const TPngImage& other);
+    TPngImage& operator=(const TPngImage& other);
+
+    const char* ClassName() const override { return "TPngImage"; }
+    int Width() const override { return FWidth; }
+    int Height() const override { return FHeight; }
+
+    std::uint8_t ColorType() const { return FColorType; }
+    std::uint8_t BitDepth() const { return FBitDepth; }
+    const std::vector<std::array<std::uint8_t, 3>>& Palette() const { return FPalette; }
+    // Alpha per palette index (the tRNS chunk of a palette image); empty without one.
+    const std::vector<std::uint8_t>& TransparencyChunk() const { return FTrns; }
+    TPNGTransparencyMode TransparencyMode() const;
+
+    // Row y as Width() pixels of red, green, blue, alpha (straight alpha).
+    const std::uint8_t* RGBARow(int y) const { return FRGBA.data() + std::size_t(y) * FWidth * 4; }
+    // Row y of palette indices (palette images only).
+    const std::uint8_t* IndexRow(int y) const { return FIndices.data() + std::size_t(y) * FWidth; }
+
+    // Makes an image from straight RGBA pixels (colour type 6, 8 bits).
+    void SetPixels(int width, int height, const std::vector<std::uint8_t>& rgba);
+
+    void LoadFromMemory(const std::uint8_t* data, std::size_t size,
+                        const std::string& name) override;
+    std::vector<std::uint8_t> SaveToMemory() const override;
+    std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TPngImage>(*this); }
+    void AssignTo(TBitmap& dest) const override;
+    SurfacePtr Render() const override;
+
+private:
+    int FWidth = 0;
+    int FHeight = 0;
+    std::uint8_t FColorType = COLOR_RGBALPHA;
+    std::uint8_t FBitDepth = 8;
+    bool FHasAlpha = false; // alpha channel or tRNS
+    std::vector<std::array<std::uint8_t, 3>> FPalette;
+    std::vector<std::uint8_t> FTrns;
+    std::vector<std::uint8_t> FRGBA;
+    std::vector<std::uint8_t> FIndices;
+    mutable SurfacePtr FCache; // premultiplied, built on first draw
+};
+
+// PNG encoding of straight RGBA rows (alpha dropped when `alpha` is false).
+std::vector<std::uint8_t> EncodePngRGBA(int width, int height, const std::uint8_t* rgba,
+                                        bool alpha);
+// PNG encoding of a bitmap as it draws.
+std::vector<std::uint8_t> EncodePng(const TBitmap& bitmap, bool alpha);
+
+} // namespace platform
