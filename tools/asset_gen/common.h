@@ -1,0 +1,92 @@
+#pragma once
+
+// Shared helpers of the default-assets generator: a seeded random source and smooth noise so
+// that every build writes byte-identical files, cairo surface handling, blurs and PNG output.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace asset_gen {
+
+namespace fs = std::filesystem;
+
+// --- Randomness -----------------------------------------------------------------------------
+
+// SplitMix64: small, fast and the same on every platform.
+class Rng {
+public:
+    explicit Rng(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t Next();
+    double Uniform(); // [0, 1)
+    double Range(double lo, double hi) { return lo + (hi - lo) * Uniform(); }
+
+private:
+    std::uint64_t state_;
+};
+
+// Smooth value noise in [0, 1] on an integer lattice, and its fractal sum.
+double ValueNoise(double x, double y, std::uint32_t seed);
+double Fbm(double x, double y, std::uint32_t seed, int octaves);
+
+// --- Colours --------------------------------------------------------------------------------
+
+struct Rgb {
+    double r, g, b;
+};
+Rgb Hex(std::uint32_t rgb);
+Rgb Mix(Rgb a, Rgb b, double t);
+Rgb Scale(Rgb c, double f);
+void SetColor(cairo_t* cr, Rgb c, double alpha = 1.0);
+void AddStop(cairo_pattern_t* p, double offset, Rgb c, double alpha = 1.0);
+
+// --- Surfaces -------------------------------------------------------------------------------
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+
+Surface NewSurface(int width, int height);
+Context NewContext(const Surface& surface);
+Surface LoadPng(const fs::path& path); // throws std::runtime_error when unreadable
+
+// Three box-blur passes over all four (premultiplied) channels: close to a Gaussian.
+void Blur(cairo_surface_t* surface, int radius);
+
+// Adds +-amplitude levels of per-pixel noise to the colour channels of an opaque surface; it
+// also breaks up the banding of wide, dark gradients.
+void AddGrain(cairo_surface_t* surface, double amplitude, std::uint64_t seed);
+
+void SavePng(cairo_surface_t* surface, const fs::path& path);
+
+// --- Shapes ---------------------------------------------------------------------------------
+
+void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
+
+// Appends the outline of Text (UTF-8), set in Family at PixelSize, to the current path of cr
+// with its ink box centred horizontally on CenterX and its ink bottom on Bottom.
+void GlyphPath(cairo_t* cr, const std::string& text, const char* family, double pixelSize,
+               double centerX, double bottom);
+
+// --- The asset families ---------------------------------------------------------------------
+
+void WriteBoard(const fs::path& dir);
+void WriteBackground(const fs::path& dir);
+void WritePieces(const fs::path& dir);
+void WriteMarkers(const fs::path& dir);
+void WriteButtons(const fs::path& dir);
+void WriteDialogPictures(const fs::path& dir);
+void WriteSounds(const fs::path& dir);
+
+// Composes every generated picture of AssetsDir into one overview PNG.
+void WriteContactSheet(const fs::path& assetsDir, const fs::path& out);
+
+} // namespace asset_gen

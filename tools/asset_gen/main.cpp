@@ -1,0 +1,38 @@
+// Writes the game's default textures and sounds into a folder:
+//   asset_gen <output folder>
+//   asset_gen --contact-sheet <assets folder> <sheet.png>
+
+#include "tools/asset_gen/common.h"
+
+#include <exception>
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    namespace ag = asset_gen;
+    try {
+        if (argc == 4 && std::string(argv[1]) == "--contact-sheet") {
+            ag::WriteContactSheet(argv[2], argv[3]);
+            return 0;
+        }
+        if (argc != 2) {
+            std::cerr << "usage: asset_gen <output folder>\n"
+                         "       asset_gen --contact-sheet <assets folder> <sheet.png>\n";
+            return 2;
+        }
+        const ag::fs::path dir = argv[1];
+        ag::fs::create_directories(dir);
+        ag::WriteBoard(dir);
+        ag::WritePieces(dir);
+        ag::WriteMarkers(dir);
+        ag::WriteButtons(dir);
+        ag::WriteBackground(dir);
+        ag::WriteDialogPictures(dir);
+        ag::WriteSounds(dir);
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "asset_gen: " << e.what() << "\n";
+        return 1;
+    }
+}
