@@ -249,8 +249,7 @@ std::string MovementToString(const TMovement& Movement)
         if (c == ':')
             c = '#';
     return std::to_string(Movement.FromCell.X) + ":" + std::to_string(Movement.FromCell.Y) + ":" +
-           std::to_string(Movement.ToCell.X) + ":" + std::to_string(Movement.ToCell.Y) + ":" +
-           cell;
+           std::to_string(Movement.ToCell.X) + ":" + std::to_string(Movement.ToCell.Y) + ":" + cell;
 }
 
 TCell StringToCell(std::string_view Text)
@@ -367,8 +366,8 @@ bool LoadGame(TGame& Game, const std::string& DataFolder, IGameHost& Host)
         std::string error;
         // A file cut off by the size limit counts only when its 68 lines ended inside it.
         const TLines head = SplitLines(bytes, SavedGameLineCount);
-        const bool whole = complete || (head.Lines.size() == std::size_t(SavedGameLineCount) &&
-                                        head.Terminated);
+        const bool whole =
+            complete || (head.Lines.size() == std::size_t(SavedGameLineCount) && head.Terminated);
         ok = whole && ParseSavedGame(bytes, saved, error);
     } catch (...) {
         ok = false;

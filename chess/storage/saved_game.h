@@ -27,9 +27,9 @@ inline constexpr int SavedGameLineCount = 68;
 
 // --- Value conversions -------------------------------------------------------------------------
 
-std::string CellToString(const TCell& Cell);               // "1:2"
-std::string PlayerDataToString(const TPlayerData& Data);   // "True:False:False"
-std::string MovementToString(const TMovement& Movement);   // "1:6:1:4:6#1"
+std::string CellToString(const TCell& Cell);             // "1:2"
+std::string PlayerDataToString(const TPlayerData& Data); // "True:False:False"
+std::string MovementToString(const TMovement& Movement); // "1:6:1:4:6#1"
 // The readers take the first parts they need and ignore the rest; they raise EConvertError on
 // text they cannot read (a missing part, a non-integer, a piece or colour out of range).
 TCell StringToCell(std::string_view Text);

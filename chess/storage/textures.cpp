@@ -7,10 +7,10 @@ namespace chess {
 namespace {
 
 constexpr const char* InterfaceFiles[InterfaceTextureCount] = {
-    "\\game_board.png",      "\\holo_sphere.png",     "\\holo_sphere_active.png",
+    "\\game_board.png",       "\\holo_sphere.png",      "\\holo_sphere_active.png",
     "\\holo_sphere_move.png", "\\holo_sphere_hint.png", "\\button_more.png",
-    "\\button_less.png",     "\\button_about.png",    "\\button_settings.png",
-    "\\button_reload.png",   "\\button_save.png",     "\\button_load.png",
+    "\\button_less.png",      "\\button_about.png",     "\\button_settings.png",
+    "\\button_reload.png",    "\\button_save.png",      "\\button_load.png",
     "\\button_hint.png",
 };
 
