@@ -400,4 +400,37 @@ void SavedGameStep(const std::string& DataFolder)
     ::close(fd);
 }
 
+// --- Requests from the window ------------------------------------------------------------------
+
+void SaveGameRequest(const TGame& Game, const std::string& DataFolder, IGameHost& Host)
+{
+    SaveGame(Game, DataFolder);
+    Host.ShowNotification(SavedGameText);
+}
+
+bool LoadGameRequest(TGame& Game, const std::string& DataFolder, IGameHost& Host)
+{
+    const bool loaded = LoadGame(Game, DataFolder, Host);
+    if (loaded)
+        Host.ShowNotification(LoadedGameText);
+    Host.RedrawAll();
+    return loaded;
+}
+
+void LoadSavedGameAtStart(TGame& Game, const std::string& DataFolder, IGameHost& Host)
+{
+    if (SavedGameExists(DataFolder))
+        LoadGame(Game, DataFolder, Host);
+}
+
+void AutosaveOnClose(const TGame& Game, const TSettings& Settings, const std::string& DataFolder)
+{
+    if (!Settings.AutosaveGame)
+        return;
+    try {
+        SaveGame(Game, DataFolder);
+    } catch (const std::exception&) {
+    }
+}
+
 } // namespace chess

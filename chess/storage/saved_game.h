@@ -16,6 +16,7 @@
 #include "chess/rules/game.h"
 #include "chess/rules/game_host.h"
 #include "chess/rules/types.h"
+#include "chess/storage/settings.h"
 
 namespace chess {
 
@@ -67,5 +68,17 @@ bool LoadGame(TGame& Game, const std::string& DataFolder, IGameHost& Host);
 // checks that it can still be read and leaves it in place. Raises EInOutError with the system's
 // message when it cannot be read.
 void SavedGameStep(const std::string& DataFolder);
+
+// --- Requests from the window ------------------------------------------------------------------
+
+// S key and save button: saves, then "Saved game!". A failure is raised (the event loop shows
+// it) and no notification appears.
+void SaveGameRequest(const TGame& Game, const std::string& DataFolder, IGameHost& Host);
+// L key and load button: loads, "Loaded game!" when that worked, then a redraw.
+bool LoadGameRequest(TGame& Game, const std::string& DataFolder, IGameHost& Host);
+// Window creation, after the first new game: loads the saved game when there is one.
+void LoadSavedGameAtStart(TGame& Game, const std::string& DataFolder, IGameHost& Host);
+// Closing: saves when autosave is on; a failure must not keep the window open, so it is dropped.
+void AutosaveOnClose(const TGame& Game, const TSettings& Settings, const std::string& DataFolder);
 
 } // namespace chess

@@ -295,6 +295,57 @@ TEST_F(SavedGameTest, MissingOrOddFilesResetTheGame)
     EXPECT_TRUE(LoadGame(game, folder, host));
 }
 
+TEST_F(SavedGameTest, WindowRequests)
+{
+    using Log = std::vector<std::string>;
+    const std::string loadError = "notify " + std::string(LoadErrorText);
+
+    // L without a saved game: a new game and the error, no "Loaded game!".
+    PlaySomeMoves();
+    EXPECT_FALSE(LoadGameRequest(game, folder, host));
+    EXPECT_EQ(host.Log, (Log{loadError, "redraw"}));
+    EXPECT_EQ(game.Turn, TPieceColor::White);
+
+    // Start-up without a saved game does nothing, not even the error.
+    host.Log.clear();
+    LoadSavedGameAtStart(game, folder, host);
+    EXPECT_TRUE(host.Log.empty());
+
+    PlaySomeMoves();
+    const TBoard played = game.Board;
+    SaveGameRequest(game, folder, host);
+    EXPECT_EQ(host.Log, Log{"notify Saved game!"});
+
+    host.Log.clear();
+    TGame other{host};
+    EXPECT_TRUE(LoadGameRequest(other, folder, host));
+    EXPECT_EQ(host.Log, (Log{"notify Loaded game!", "redraw"}));
+    EXPECT_EQ(other.Board, played);
+
+    TGame started{host};
+    started.NewGame();
+    LoadSavedGameAtStart(started, folder, host);
+    EXPECT_EQ(started.Board, played);
+
+    // A failed save reaches the caller and shows nothing.
+    host.Log.clear();
+    EXPECT_THROW(SaveGameRequest(game, folder + "missing\\", host), platform::EInOutError);
+    EXPECT_TRUE(host.Log.empty());
+}
+
+TEST_F(SavedGameTest, AutosaveOnlyWhenTheOptionIsOnAndNeverFails)
+{
+    TSettings settings;
+    settings.AutosaveGame = false;
+    AutosaveOnClose(game, settings, folder);
+    EXPECT_FALSE(SavedGameExists(folder));
+
+    settings.AutosaveGame = true;
+    EXPECT_NO_THROW(AutosaveOnClose(game, settings, folder + "missing\\"));
+    AutosaveOnClose(game, settings, folder);
+    EXPECT_EQ(ReadSaved(), Join(StartFileLines()));
+}
+
 TEST(SavedGameValues, ConversionsWriteAndReadTheLineForms)
 {
     const TMovement move{{TPiece::Pawn, TPieceColor::Black}, {1, 6}, {1, 4}};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chess/storage/data_folder.h"
 #include "platform/core/exceptions.h"
 #include "platform/sys/files.h"
 #include "platform/sys/sound.h"
@@ -184,6 +185,14 @@ TEST_F(TexturesTest, StartUpFallsBackToTheDefaultFolder)
     EXPECT_EQ(settings.TexturesFolder, ".\\Assets");
     EXPECT_EQ(Ids(), std::vector<int>(26, 1));
     EXPECT_EQ(terminated, 0);
+
+    // The fallback is what the next close stores.
+    const std::string dataFolder = ResolveDataFolder();
+    ProcessSettings(settings, dataFolder, false);
+    TSettings next;
+    next.TexturesFolder = "unread";
+    ProcessSettings(next, dataFolder, true);
+    EXPECT_EQ(next.TexturesFolder, ".\\Assets");
 }
 
 TEST_F(TexturesTest, StartUpWithoutAnyTexturesTerminates)
