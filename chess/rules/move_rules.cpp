@@ -296,7 +296,42 @@ bool IsInCheck(const TBoard& Board, TPieceColor C)
     return IsInCheckWithKing(Board, C, FindKing(Board, C));
 }
 
-void GenerateLegalMoves(const TBoard& Board, TPoint P, TMoveList& Moves)
+TSideState GetSideState(const TBoard& Board, TPieceColor C)
+{
+    const TPoint king = FindKing(Board, C);
+    return {C, king, IsInCheckWithKing(Board, C, king)};
+}
+
+namespace {
+
+// Whether the piece on P shields its king from an enemy slider along a line, so that moving it
+// may expose the king.
+bool IsPinned(const TBoard& B, TPoint P, TPoint king, TPieceColor C)
+{
+    const int dx = P.X - king.X;
+    const int dy = P.Y - king.Y;
+    if (!(dx == 0 || dy == 0 || dx == dy || dx == -dy))
+        return false;
+    const int sx = (dx > 0) - (dx < 0);
+    const int sy = (dy > 0) - (dy < 0);
+    int x = king.X + sx, y = king.Y + sy;
+    for (; x != P.X || y != P.Y; x += sx, y += sy)
+        if (B.Cells[y][x].Piece != TPiece::Empty)
+            return false;
+    for (x += sx, y += sy; OnBoard(x, y); x += sx, y += sy) {
+        const TCell& c = B.Cells[y][x];
+        if (c.Piece == TPiece::Empty)
+            continue;
+        const bool straight = sx == 0 || sy == 0;
+        return c.Color == OppositeColor(C) &&
+               (c.Piece == TPiece::Queen || c.Piece == (straight ? TPiece::Rook : TPiece::Bishop));
+    }
+    return false;
+}
+
+} // namespace
+
+void GenerateLegalMoves(const TBoard& Board, TPoint P, TMoveList& Moves, const TSideState& Side)
 {
     const TCell mover = Board.At(P);
     const TPieceColor C = mover.Color;
@@ -304,17 +339,36 @@ void GenerateLegalMoves(const TBoard& Board, TPoint P, TMoveList& Moves)
     GeneratePieceMoves(Board, P, candidates);
     if (candidates.Count == 0)
         return;
-
-    // Only a king move can change which cell holds the mover's first king: captures take enemy
-    // pieces only, and en passant removes the enemy pawn it passes.
     const bool kingMoves = mover.Piece == TPiece::King;
-    const TPoint king = kingMoves ? NoCell : FindKing(Board, C);
+
+    // Without check, a piece that shields nothing cannot expose its king: the cell it leaves
+    // opens no line onto the king, and the cell it enters only closes lines. En passant also
+    // empties the passed pawn's cell, so it always takes the full test.
+    if (!kingMoves && IsPlayerColor(C) && !Side.InCheck &&
+        (Side.King == NoCell || !IsPinned(Board, P, Side.King, C))) {
+        for (TPoint target : candidates) {
+            const bool enPassant = mover.Piece == TPiece::Pawn && target.X != P.X &&
+                                   Board.At(target).Piece == TPiece::Empty;
+            if (enPassant) {
+                TBoard scratch = Board;
+                ApplyMove(scratch, P, target);
+                if (IsInCheckWithKing(scratch, C, Side.King))
+                    continue;
+            }
+            Moves.Add(target);
+        }
+        return;
+    }
+
+    // The full test: play each move on a scratch board and look at the king. Only a king move
+    // can change which cell holds the mover's first king: captures take enemy pieces only, and
+    // en passant removes the enemy pawn it passes.
     const int first = Moves.Count;
     TBoard scratch;
     for (TPoint target : candidates) {
         scratch = Board;
         ApplyMove(scratch, P, target);
-        const TPoint k = kingMoves ? FindKing(scratch, C) : king;
+        const TPoint k = kingMoves ? FindKing(scratch, C) : Side.King;
         if (!IsInCheckWithKing(scratch, C, k))
             Moves.Add(target);
     }
@@ -323,7 +377,6 @@ void GenerateLegalMoves(const TBoard& Board, TPoint P, TMoveList& Moves)
 
     // Castling: not out of check, and not through an attacked cell (the passing cell must be a
     // legal king move itself; the target was tested above).
-    int inCheck = -1;
     int kept = first;
     const int end = Moves.Count;
     for (int i = first; i < end; ++i) {
@@ -331,19 +384,22 @@ void GenerateLegalMoves(const TBoard& Board, TPoint P, TMoveList& Moves)
         const std::int64_t dx = std::int64_t(target.X) - P.X;
         bool keep = true;
         if (dx == 2 || dx == -2) {
-            if (inCheck < 0)
-                inCheck = IsInCheck(Board, C) ? 1 : 0;
             const TPoint passing{P.X + (dx > 0 ? 1 : -1), P.Y};
             bool passingLegal = false;
             for (int j = first; j < end; ++j)
                 if (Moves.Items[j] == passing)
                     passingLegal = true;
-            keep = inCheck == 0 && passingLegal;
+            keep = !Side.InCheck && passingLegal;
         }
         if (keep)
             Moves.Items[kept++] = target;
     }
     Moves.Count = kept;
+}
+
+void GenerateLegalMoves(const TBoard& Board, TPoint P, TMoveList& Moves)
+{
+    GenerateLegalMoves(Board, P, Moves, GetSideState(Board, Board.At(P).Color));
 }
 
 TPointList GetLegalMoves(const TBoard& Board, TPoint P)
@@ -355,6 +411,7 @@ TPointList GetLegalMoves(const TBoard& Board, TPoint P)
 
 bool HasLegalMoves(const TBoard& Board, TPieceColor C)
 {
+    const TSideState side = GetSideState(Board, C);
     TMoveList moves;
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
@@ -362,7 +419,7 @@ bool HasLegalMoves(const TBoard& Board, TPieceColor C)
             if (c.Color != C || c.Piece == TPiece::Empty)
                 continue;
             moves.Count = 0;
-            GenerateLegalMoves(Board, {x, y}, moves);
+            GenerateLegalMoves(Board, {x, y}, moves, side);
             if (moves.Count > 0)
                 return true;
         }

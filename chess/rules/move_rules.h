@@ -62,6 +62,16 @@ struct TMoveList {
 
 void GeneratePieceMoves(const TBoard& Board, TPoint P, TMoveList& Moves);
 void GenerateLegalMoves(const TBoard& Board, TPoint P, TMoveList& Moves);
+
+// What the legality filter needs about the side to move, worked out once per position.
+struct TSideState {
+    TPieceColor Color = TPieceColor::None;
+    TPoint King = NoCell; // first king of Color in row-major order
+    bool InCheck = false;
+};
+TSideState GetSideState(const TBoard& Board, TPieceColor C);
+// Side must describe the colour of the piece on P.
+void GenerateLegalMoves(const TBoard& Board, TPoint P, TMoveList& Moves, const TSideState& Side);
 // Whether a piece of colour Attacker could move onto Target (which holds a piece of the other
 // colour), looking outward from Target. Attacker is Black or White.
 bool IsAttackedBy(const TBoard& Board, TPoint Target, TPieceColor Attacker);

@@ -13,13 +13,14 @@ template <typename Visit> void ForEachMove(const TBoard& Board, TPieceColor Turn
 {
     TMoveList moves;
     const int lastRow = PromotionRow(Turn);
+    const TSideState side = GetSideState(Board, Turn);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
             const TCell& cell = Board.Cells[y][x];
             if (cell.Color != Turn || cell.Piece == TPiece::Empty)
                 continue;
             moves.Count = 0;
-            GenerateLegalMoves(Board, {x, y}, moves);
+            GenerateLegalMoves(Board, {x, y}, moves, side);
             for (TPoint to : moves) {
                 TBoard child = Board;
                 ApplyMove(child, {x, y}, to);
@@ -45,13 +46,14 @@ std::uint64_t CountLeaves(const TBoard& Board, TPieceColor Turn, int Depth)
         // Bulk count: the last ply only needs the number of legal moves.
         TMoveList moves;
         const int lastRow = PromotionRow(Turn);
+        const TSideState side = GetSideState(Board, Turn);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) {
                 const TCell& cell = Board.Cells[y][x];
                 if (cell.Color != Turn || cell.Piece == TPiece::Empty)
                     continue;
                 moves.Count = 0;
-                GenerateLegalMoves(Board, {x, y}, moves);
+                GenerateLegalMoves(Board, {x, y}, moves, side);
                 nodes += static_cast<std::uint64_t>(moves.Count);
                 if (cell.Piece == TPiece::Pawn)
                     for (TPoint to : moves)
