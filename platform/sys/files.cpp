@@ -327,7 +327,6 @@ std::string ReadFileBytes(std::string_view fileName)
 void WriteFileAtomic(std::string_view fileName, std::string_view bytes)
 {
     const std::string path = NativePath(fileName);
-    const std::string folder = ExtractFileDir(path);
     std::string temp = path + ".tmp-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
@@ -371,12 +370,8 @@ void WriteFileAtomic(std::string_view fileName, std::string_view bytes)
         ::unlink(temp.c_str());
         throw EInOutError("Cannot replace file \"" + path + "\". " + error);
     }
-    // Make the rename itself durable.
-    const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    // The folder is not synced: a crash before the next journal commit leaves the old,
+    // complete file, and syncing it would double the cost of every write.
 }
 
 } // namespace platform

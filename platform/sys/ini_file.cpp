@@ -203,8 +203,11 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& ident,
 void TIniFile::WriteString(const std::string& section, const std::string& ident,
                            const std::string& value)
 {
-    const std::string key = Trim(ident);
-    if (Trim(section).empty() || key.empty() || key.find('=') != std::string::npos)
+    // Names that would read back as something else are refused.
+    const std::string key = Trim(ident), name = Trim(section);
+    if (name.empty() || name.find_first_of("]\r\n") != std::string::npos || key.empty() ||
+        key.find_first_of("=\r\n") != std::string::npos || key[0] == '[' || key[0] == ';' ||
+        key[0] == '#')
         throw EInOutError("Invalid section or key name in \"" + FFileName + "\"");
     // A line break in the value would break the file; keep the value on one line.
     std::string clean = value;

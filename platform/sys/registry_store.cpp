@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -44,7 +45,7 @@ std::vector<std::uint32_t> CodePoints(const std::string& utf8)
     for (std::size_t i = 0; i < n;) {
         const unsigned char c = s[i];
         int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= n + (extra == 0 ? 1 : 0)) {
+        if (extra < 0) {
             cps.push_back(0xFFFD);
             ++i;
             continue;
@@ -58,7 +59,8 @@ std::vector<std::uint32_t> CodePoints(const std::string& utf8)
             }
             cp = (cp << 6) | (s[i + k] & 0x3F);
         }
-        if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        static const std::uint32_t shortest[] = {0, 0x80, 0x800, 0x10000};
+        if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp < shortest[extra]) {
             cps.push_back(0xFFFD);
             ++i;
             continue;
@@ -462,7 +464,18 @@ struct CacheEntry {
     std::optional<Stamp> stamp; // nullopt: file was missing and the tree is the seed
     std::shared_ptr<const Key> tree;
     std::string error; // the parse error of that file version
+    std::string text;  // the bytes the tree came from
 };
+
+// File times are coarse (a few milliseconds) and inode numbers are reused, so a file replaced
+// twice in quick succession can look unchanged. While its time is that recent the bytes are
+// compared as well.
+bool RecentlyChanged(const Stamp& stamp)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - stamp.mtime.tv_sec < 3;
+}
 
 std::mutex& StoreMutex()
 {
@@ -496,6 +509,7 @@ CacheEntry LoadFile(HiveFile hive, const std::string& path)
         }
         if (!(StampOf(path) == entry.stamp))
             continue; // replaced while reading: read the new one
+        entry.text = text;
         try {
             entry.tree = std::make_shared<Key>(Parse(text, HiveRootName(hive), path));
         } catch (const StoreError& e) {
@@ -533,10 +547,17 @@ private:
     int fd_ = -1;
 };
 
-void WriteTree(HiveFile hive, const std::string& path, const Key& tree)
+std::string WriteTree(HiveFile hive, const std::string& path, const Key& tree)
 {
     try {
-        WriteFileAtomic(path, Serialize(tree, HiveRootName(hive)));
+        const bool fresh = !FileExists(path);
+        std::string text = Serialize(tree, HiveRootName(hive));
+        WriteFileAtomic(path, text);
+        // The user's hive is private to the user, as it is on Windows; later writes keep the
+        // mode of the file they replace.
+        if (fresh && hive == HiveFile::CurrentUser)
+            ::chmod(path.c_str(), 0600);
+        return text;
     } catch (const EInOutError& e) {
         throw StoreError(ERROR_CANTWRITE, e.Message());
     }
@@ -551,11 +572,12 @@ std::shared_ptr<Key> LockedLoad(HiveFile hive, const std::string& path)
     return std::make_shared<Key>(*entry.tree);
 }
 
-void Remember(const std::string& path, std::shared_ptr<const Key> tree)
+void Remember(const std::string& path, std::shared_ptr<const Key> tree, std::string text)
 {
     CacheEntry entry;
     entry.stamp = StampOf(path);
     entry.tree = std::move(tree);
+    entry.text = std::move(text);
     Cache()[path] = std::move(entry);
 }
 
@@ -820,7 +842,15 @@ std::shared_ptr<const Key> Snapshot(HiveFile hive)
     auto& cache = Cache();
     auto it = cache.find(path);
     const auto stamp = StampOf(path);
-    if (it == cache.end() || !(it->second.stamp == stamp) || !it->second.tree) {
+    bool stale = it == cache.end() || !(it->second.stamp == stamp) || !it->second.tree;
+    if (!stale && stamp && RecentlyChanged(*stamp)) {
+        try {
+            stale = ReadFileBytes(path) != it->second.text;
+        } catch (const EInOutError&) {
+            stale = true;
+        }
+    }
+    if (stale) {
         CacheEntry entry = LoadFile(hive, path);
         // A new user hive is written out at once so that people and tools can look inside.
         if (!entry.stamp && hive == HiveFile::CurrentUser &&
@@ -852,8 +882,8 @@ void Modify(HiveFile hive, const std::function<bool(Key& root)>& change)
     FileLock lock(path + ".lock");
     std::shared_ptr<Key> tree = LockedLoad(hive, path);
     if (change(*tree)) {
-        WriteTree(hive, path, *tree);
-        Remember(path, std::move(tree));
+        std::string text = WriteTree(hive, path, *tree);
+        Remember(path, std::move(tree), std::move(text));
     }
 }
 

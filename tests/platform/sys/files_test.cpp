@@ -2,9 +2,13 @@
 #include "platform/sys/files.h"
 #include "tests/support/test_env.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -136,6 +140,43 @@ TEST(Files, DeleteTreeClearsReadOnlyAndStaysInside)
     EXPECT_TRUE(fs::exists(outside / "keep" / "precious.txt"));
     EXPECT_TRUE(DeleteTree((root / "never-was").string()));
     EXPECT_FALSE(DeleteTree("/"));
+}
+
+// Sets or clears the immutable flag, which stops even root from deleting a file.
+bool SetImmutable(const fs::path& file, bool on)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+TEST(Files, DeleteTreeDeletesWhatItCanAndSaysSo)
+{
+    const fs::path tree = test_support::TempDir() / "partial";
+    fs::create_directories(tree / "a");
+    fs::create_directories(tree / "b");
+    test_support::WriteFile(tree / "a" / "stuck.txt", "x");
+    test_support::WriteFile(tree / "a" / "free.txt", "x");
+    test_support::WriteFile(tree / "b" / "free.txt", "x");
+    if (!SetImmutable(tree / "a" / "stuck.txt", true))
+        GTEST_SKIP() << "the file system cannot make a file undeletable here";
+
+    EXPECT_FALSE(DeleteTree(tree.string()));
+    EXPECT_TRUE(fs::exists(tree / "a" / "stuck.txt"));
+    EXPECT_FALSE(fs::exists(tree / "a" / "free.txt"));
+    EXPECT_FALSE(fs::exists(tree / "b"));
+
+    SetImmutable(tree / "a" / "stuck.txt", false);
+    EXPECT_TRUE(DeleteTree(tree.string()));
+    EXPECT_FALSE(fs::exists(tree));
 }
 
 } // namespace

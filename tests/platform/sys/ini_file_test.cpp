@@ -102,8 +102,11 @@ TEST(IniFile, ValuesCannotBreakTheFile)
     TIniFile ini(IniPath());
     ini.WriteString("S", "k", "line1\r\n[Injected]\r\nx=1");
     EXPECT_FALSE(ini.SectionExists("Injected"));
-    EXPECT_THROW(ini.WriteString("S", "a=b", "v"), EInOutError);
-    EXPECT_THROW(ini.WriteString("", "k", "v"), EInOutError);
+    const std::pair<const char*, const char*> badNames[] = {
+        {"S", "a=b"}, {"", "k"}, {"S", ""}, {"S", "[T]"}, {"S", ";k"}, {"A]B", "k"}, {"S\nT", "k"}};
+    for (const auto& [section, key] : badNames)
+        EXPECT_THROW(ini.WriteString(section, key, "v"), EInOutError) << section << " " << key;
+    EXPECT_EQ(ini.ReadSections(), std::vector<std::string>{"S"});
 }
 
 } // namespace
