@@ -44,6 +44,7 @@ PLATFORM_EXCEPTION(EInvalidGraphic, Exception);
 PLATFORM_EXCEPTION(EOutOfResources, Exception);
 PLATFORM_EXCEPTION(ERegistryException, Exception);
 PLATFORM_EXCEPTION(EThread, Exception);
+PLATFORM_EXCEPTION(EComponentError, Exception);
 
 // Raises EAbort: the "stop the handling of this event" rule.
 [[noreturn]] inline void Abort() { throw EAbort(); }

@@ -233,19 +233,19 @@ Layout::Layout(const TFont& font, const std::string& text, Prefix prefix)
     const FamilyMapping* mapping = FindFamily(font.Name());
     pango_font_description_set_family(desc, mapping ? mapping->family : font.Name().c_str());
     int weight = mapping && mapping->weight ? mapping->weight : 400;
-    if (font.Style() & fsBold)
+    if (font.Style().Contains(fsBold))
         weight = std::max(weight, 700);
     pango_font_description_set_weight(desc, static_cast<PangoWeight>(weight));
-    if (font.Style() & fsItalic)
+    if (font.Style().Contains(fsItalic))
         pango_font_description_set_style(desc, PANGO_STYLE_ITALIC);
     const double px = std::max(1.0, font.PixelSize());
     pango_font_description_set_absolute_size(desc, px * PANGO_SCALE);
     pango_layout_set_font_description(FLayout, desc);
 
     PangoAttrList* attrs = pango_attr_list_new();
-    if (font.Style() & fsUnderline)
+    if (font.Style().Contains(fsUnderline))
         pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    if (font.Style() & fsStrikeOut)
+    if (font.Style().Contains(fsStrikeOut))
         pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
     for (auto [start, end] : iconRuns) {
         PangoAttribute* family = pango_attr_family_new(kIconFamily);
@@ -303,6 +303,25 @@ TSize Layout::Extent() const
 }
 
 int Layout::LineCount() const { return pango_layout_get_line_count(FLayout); }
+
+std::string Layout::Text() const { return pango_layout_get_text(FLayout); }
+
+std::vector<std::string> Layout::UsedFamilies() const
+{
+    std::vector<std::string> families;
+    PangoLayoutIter* iter = pango_layout_get_iter(FLayout);
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (!run)
+            continue;
+        PangoFontDescription* desc = pango_font_describe(run->item->analysis.font);
+        const char* family = pango_font_description_get_family(desc);
+        families.emplace_back(family ? family : "");
+        pango_font_description_free(desc);
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    return families;
+}
 
 void Layout::Draw(cairo_t* cr, double x, double y, TColor color) const
 {

@@ -59,6 +59,10 @@ public:
     // Logical size in whole pixels.
     TSize Extent() const;
     int LineCount() const;
+    // The installed families Pango chose, run by run (for checks and sample sheets).
+    std::vector<std::string> UsedFamilies() const;
+    // The text as laid out (prefixes removed, icon glyphs mapped).
+    std::string Text() const;
     void Draw(cairo_t* cr, double x, double y, TColor color) const;
     PangoLayout* Get() const { return FLayout; }
 

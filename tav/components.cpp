@@ -1,0 +1,100 @@
+#include "tav/components.h"
+
+#include "tav/color_utils.h"
+
+namespace tav {
+
+bool ForceAccentRefresh = false;
+TColor CustomAccentColor = 0xC57517;
+std::function<void()> OnAccentRefresh;
+
+namespace {
+
+constexpr TColor kDefaultAccent = 0xD77800;
+constexpr TColor kNoAccent = 0xD47800;
+
+struct AccentCache {
+    TColor system = 0;
+    TColor adjusted = 0;
+    // Empty until the first refresh (the start of time, as far as the 30 seconds go).
+    std::optional<std::chrono::steady_clock::time_point> refreshed;
+    AccentColorSource source;
+    AccentClock clock;
+};
+
+AccentCache& Cache()
+{
+    static AccentCache cache;
+    return cache;
+}
+
+std::chrono::steady_clock::time_point Now()
+{
+    auto& cache = Cache();
+    return cache.clock ? cache.clock() : std::chrono::steady_clock::now();
+}
+
+} // namespace
+
+void SetAccentColorSource(AccentColorSource source) { Cache().source = std::move(source); }
+void SetAccentClock(AccentClock clock) { Cache().clock = std::move(clock); }
+
+void ResetAccentCache()
+{
+    auto& cache = Cache();
+    cache.system = cache.adjusted = 0;
+    cache.refreshed.reset();
+}
+
+int GetColorBrightness(TColor Color, int Scale)
+{
+    const double r = platform::GetRValue(Color) / 255.0 * Scale;
+    const double g = platform::GetGValue(Color) / 255.0 * Scale;
+    const double b = platform::GetBValue(Color) / 255.0 * Scale;
+    return static_cast<int>((r + g + b) / 3);
+}
+
+void RefreshAccentColor()
+{
+    auto& cache = Cache();
+    cache.refreshed = Now();
+    cache.system = cache.adjusted = kDefaultAccent;
+    if (cache.source) {
+        if (std::optional<std::uint32_t> value = cache.source()) {
+            // Removes an alpha byte of 255.
+            cache.system = cache.adjusted = static_cast<TColor>(*value % 0xFF000000u);
+        }
+    }
+    const int b = GetColorBrightness(cache.system, 255);
+    if (b < 110)
+        cache.adjusted = ChangeColorLight(cache.system, 110 - b);
+    else if (b > 155)
+        cache.adjusted = ChangeColorLight(cache.system, 155 - b);
+    if (OnAccentRefresh)
+        OnAccentRefresh();
+}
+
+TColor GetAccentColor(CAccentColor Mode)
+{
+    auto& cache = Cache();
+    bool refresh = ForceAccentRefresh || !cache.refreshed;
+    if (!refresh) {
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(Now() - *cache.refreshed).count();
+        refresh = seconds > 30 || seconds < -30;
+    }
+    if (refresh)
+        RefreshAccentColor();
+    switch (Mode) {
+    case CAccentColor::Accent:
+        return cache.system;
+    case CAccentColor::AccentAdjust:
+        return cache.adjusted;
+    case CAccentColor::AccentCustom:
+        return CustomAccentColor;
+    default:
+        return kNoAccent;
+    }
+}
+
+} // namespace tav

@@ -1,0 +1,116 @@
+// Truncated and bit-flipped pictures fed to the three decoders: each load either succeeds or
+// raises EInvalidGraphic; nothing crashes or reads out of bounds (the sanitizer build checks
+// the latter).
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/gfx/picture.h"
+#include "tests/support/test_env.h"
+
+using namespace platform;
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const std::string& fixture)
+{
+    const std::string s =
+        test_support::ReadFile(test_support::SourceRoot() / "tests/data/gfx" / fixture);
+    return {s.begin(), s.end()};
+}
+
+std::vector<std::uint8_t> PngBytes()
+{
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < 12 * 9; ++i)
+        for (int c = 0; c < 4; ++c)
+            rgba.push_back(std::uint8_t(i * 7 + c * 50));
+    TPngImage png;
+    png.SetPixels(12, 9, rgba);
+    return png.SaveToMemory();
+}
+
+template <class Graphic> void Load(const std::vector<std::uint8_t>& bytes)
+{
+    Graphic graphic;
+    try {
+        graphic.LoadFromMemory(bytes.data(), bytes.size(), "fuzz");
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_NE(std::string(e.what()).find("fuzz"), std::string::npos) << e.what();
+        return;
+    }
+    // Whatever loaded must also draw.
+    TBitmap bitmap(8, 8);
+    bitmap.Canvas().StretchDraw({0, 0, 8, 8}, graphic);
+}
+
+template <class Graphic> void Fuzz(const std::vector<std::uint8_t>& original)
+{
+    ASSERT_FALSE(original.empty());
+    for (std::size_t n = 0; n < original.size(); ++n)
+        Load<Graphic>({original.begin(), original.begin() + std::ptrdiff_t(n)});
+    std::mt19937 random(1234);
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::uint8_t> bytes = original;
+        const int flips = 1 + round % 4;
+        for (int f = 0; f < flips; ++f) {
+            const std::size_t at = random() % bytes.size();
+            bytes[at] ^= std::uint8_t(1u << (random() % 8));
+        }
+        Load<Graphic>(bytes);
+    }
+}
+
+// A header that declares a huge picture.
+std::vector<std::uint8_t> WithSize(std::vector<std::uint8_t> bytes, std::size_t at, int bytesWide,
+                                   bool bigEndian, std::uint32_t value)
+{
+    for (int i = 0; i < bytesWide; ++i) {
+        const int shift = bigEndian ? 8 * (bytesWide - 1 - i) : 8 * i;
+        bytes[at + std::size_t(i)] = std::uint8_t(value >> shift);
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST(DecoderFuzz, Png) { Fuzz<TPngImage>(PngBytes()); }
+TEST(DecoderFuzz, Gif)
+{
+    Fuzz<TGIFImage>(Bytes("anim.gif"));
+    Fuzz<TGIFImage>(Bytes("transparent.gif"));
+}
+TEST(DecoderFuzz, Jpeg)
+{
+    Fuzz<TJPEGImage>(Bytes("photo.jpg"));
+    Fuzz<TJPEGImage>(Bytes("progressive.jpg"));
+}
+
+TEST(DecoderFuzz, HugeOrEmptyDeclaredSizesAreRefused)
+{
+    // GIF logical screen: width at 6, height at 8, little-endian.
+    const auto gif = Bytes("anim.gif");
+    for (std::uint32_t w : {0u, 65535u}) {
+        TGIFImage image;
+        const auto bytes = WithSize(gif, 6, 2, false, w);
+        EXPECT_THROW(image.LoadFromMemory(bytes.data(), bytes.size(), "big.gif"), EInvalidGraphic);
+    }
+    // JPEG: the SOF height/width follow the marker FFC0/FFC2 + length + precision.
+    for (const char* name : {"photo.jpg", "progressive.jpg"}) {
+        auto jpeg = Bytes(name);
+        for (std::size_t i = 0; i + 9 < jpeg.size(); ++i)
+            if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+                const auto big =
+                    WithSize(WithSize(jpeg, i + 5, 2, true, 60000), i + 7, 2, true, 60000);
+                TJPEGImage image;
+                EXPECT_THROW(image.LoadFromMemory(big.data(), big.size(), "big.jpg"),
+                             EInvalidGraphic);
+                break;
+            }
+    }
+    // PNG: IHDR width at 16 (the CRC no longer matches either; both must be refused).
+    const auto png = WithSize(PngBytes(), 16, 4, true, 100000);
+    TPngImage image;
+    EXPECT_THROW(image.LoadFromMemory(png.data(), png.size(), "big.png"), EInvalidGraphic);
+}

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/gfx/picture.h"
+#include "tests/support/test_env.h"
+
+using namespace platform;
+
+namespace {
+
+std::string Fixture(const std::string& name)
+{
+    return (test_support::SourceRoot() / "tests/data/gfx" / name).string();
+}
+
+// Premultiplied ARGB of the graphic's drawn pixel.
+std::uint32_t DrawnPixel(const TGraphic& graphic, int x, int y)
+{
+    TBitmap target;
+    graphic.AssignTo(target);
+    const std::uint8_t* p = target.ScanLine(y) + x * 4;
+    return std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+}
+
+} // namespace
+
+TEST(Pictures, PictureLoadsByExtensionAndRaisesOnChange)
+{
+    TPicture picture;
+    int changes = 0;
+    picture.OnChange = [&](void*) { ++changes; };
+    picture.LoadFromFile(Fixture("photo.jpg"));
+    EXPECT_STREQ(picture.Graphic()->ClassName(), "TJPEGImage");
+    EXPECT_EQ(picture.Width(), 20);
+    EXPECT_EQ(picture.Height(), 10);
+    picture.LoadFromFile(Fixture("anim.gif"));
+    EXPECT_STREQ(picture.Graphic()->ClassName(), "TGIFImage");
+    EXPECT_GE(changes, 2);
+    EXPECT_THROW(picture.LoadFromFile(Fixture("unknown.xyz")), EInvalidGraphic);
+
+    TPicture copy(picture);
+    EXPECT_STREQ(copy.Graphic()->ClassName(), "TGIFImage");
+    EXPECT_NE(copy.Graphic(), picture.Graphic());
+}
+
+TEST(Pictures, StoredPngObjectLoadsAsPng)
+{
+    TPngImage png;
+    png.SetPixels(1, 1, {1, 2, 3, 255});
+    const auto bytes = png.SaveToMemory();
+    std::vector<std::uint8_t> stored{10};
+    for (char c : std::string("TPNGObject"))
+        stored.push_back(std::uint8_t(c));
+    stored.insert(stored.end(), bytes.begin(), bytes.end());
+    TPicture picture;
+    picture.LoadFromStoredData(stored);
+    ASSERT_NE(dynamic_cast<TPngImage*>(picture.Graphic()), nullptr);
+    EXPECT_EQ(picture.Width(), 1);
+    EXPECT_TRUE(IsGraphicClassRegistered("tpngobject"));
+
+    stored[1] = 'X';
+    EXPECT_THROW(picture.LoadFromStoredData(stored), EInvalidGraphic);
+    EXPECT_THROW(picture.LoadFromStoredData({40, 'T'}), EInvalidGraphic);
+}
+
+TEST(Pictures, GifKeepsEveryFrameWithItsDelay)
+{
+    TGIFImage gif;
+    gif.LoadFromFile(Fixture("anim.gif"));
+    ASSERT_EQ(gif.Frames().size(), 3u);
+    EXPECT_EQ(gif.Frames()[0].delayMs, 100);
+    EXPECT_EQ(gif.Frames()[1].delayMs, 200);
+    EXPECT_EQ(gif.Frames()[2].delayMs, 300);
+    EXPECT_EQ(DrawnPixel(gif, 5, 5), 0xFFFF0000u);
+}
+
+TEST(Pictures, GifAnimationFollowsTheClockSpeedAndLooping)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point now{};
+    TGIFImage gif;
+    gif.SetClock([&] { return now; });
+    gif.LoadFromFile(Fixture("anim.gif"));
+    EXPECT_EQ(gif.TimeToNextFrame(), -1); // not animating
+    gif.SetAnimate(true);
+    EXPECT_EQ(gif.CurrentFrame(), 0);
+    EXPECT_EQ(gif.TimeToNextFrame(), 100);
+    now += std::chrono::milliseconds(150);
+    EXPECT_EQ(gif.CurrentFrame(), 1);
+    EXPECT_EQ(DrawnPixel(gif, 5, 5), 0xFF00FF00u);
+    now += std::chrono::milliseconds(200);
+    EXPECT_EQ(gif.CurrentFrame(), 2);
+    now += std::chrono::milliseconds(300); // 650 of 600: looped
+    EXPECT_EQ(gif.CurrentFrame(), 0);
+
+    gif.SetAnimationSpeed(200); // twice as fast, position kept
+    EXPECT_EQ(gif.CurrentFrame(), 0);
+    now += std::chrono::milliseconds(50); // +100 ms of file time
+    EXPECT_EQ(gif.CurrentFrame(), 1);
+
+    gif.SetAnimateLoop(false);
+    now += std::chrono::seconds(10);
+    EXPECT_EQ(gif.CurrentFrame(), 2);
+    EXPECT_EQ(gif.TimeToNextFrame(), -1);
+    gif.SetAnimate(false);
+    EXPECT_EQ(gif.CurrentFrame(), 0);
+}
+
+TEST(Pictures, GifTransparencyAndInterlace)
+{
+    TGIFImage gif;
+    gif.LoadFromFile(Fixture("transparent.gif"));
+    EXPECT_TRUE(gif.Transparent());
+    EXPECT_EQ(DrawnPixel(gif, 0, 0) >> 24, 0u);
+    EXPECT_EQ(DrawnPixel(gif, 3, 3), 0xFF000000u);
+    EXPECT_EQ(DrawnPixel(gif, 3, 5), 0xFF000000u);
+    EXPECT_EQ(DrawnPixel(gif, 3, 6) >> 24, 0u);
+}
+
+TEST(Pictures, JpegVariantsDecode)
+{
+    for (const char* name : {"photo.jpg", "progressive.jpg", "cmyk.jpg"}) {
+        TJPEGImage jpeg;
+        jpeg.LoadFromFile(Fixture(name));
+        EXPECT_EQ(jpeg.Width(), 20) << name;
+        const std::uint32_t left = DrawnPixel(jpeg, 0, 0), right = DrawnPixel(jpeg, 0, 9);
+        EXPECT_EQ(left >> 24, 0xFFu) << name;
+        // Red at the top, blue at the bottom.
+        EXPECT_GT((left >> 16) & 0xFF, 200u) << name;
+        EXPECT_GT(right & 0xFF, 200u) << name;
+    }
+}
+
+TEST(Pictures, PngKeepsHeaderPaletteAndDrawsPremultiplied)
+{
+    TPngImage png;
+    png.SetPixels(2, 1, {255, 0, 0, 255, 255, 255, 255, 128});
+    const auto bytes = png.SaveToMemory();
+    TPngImage loaded;
+    loaded.LoadFromMemory(bytes.data(), bytes.size(), "mem.png");
+    EXPECT_EQ(loaded.ColorType(), COLOR_RGBALPHA);
+    EXPECT_EQ(loaded.BitDepth(), 8);
+    EXPECT_EQ(loaded.TransparencyMode(), TPNGTransparencyMode::ptmPartial);
+    EXPECT_EQ(DrawnPixel(loaded, 1, 0), 0x80808080u);
+
+    TBitmap bitmap;
+    bitmap.Assign(loaded);
+    EXPECT_EQ(bitmap.PixelFormat(), TPixelFormat::pf32bit);
+    EXPECT_EQ(bitmap.AlphaFormat(), TAlphaFormat::afPremultiplied);
+}
+
+TEST(Pictures, BadFilesNameTheFile)
+{
+    const std::string missing = (test_support::TempDir() / "none.png").string();
+    try {
+        TPngImage png;
+        png.LoadFromFile(missing);
+        FAIL();
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_NE(std::string(e.what()).find("none.png"), std::string::npos);
+    }
+    const std::string text = (test_support::TempDir() / "text.gif").string();
+    test_support::WriteFile(text, "GIF89a but not really");
+    try {
+        TGIFImage gif;
+        gif.LoadFromFile(text);
+        FAIL();
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_NE(std::string(e.what()).find("text.gif"), std::string::npos);
+    }
+}
