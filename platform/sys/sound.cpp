@@ -92,11 +92,11 @@ bool Convert(const SDL_AudioSpec& src, const Uint8* data, Uint32 length, int fre
 bool DecodeDefault(int frequency, int channels, TDecodedSound& out)
 {
     const auto& s = DefaultSoundSamples();
-    SDL_AudioSpec spec{};
-    spec.freq = kDefaultRate;
-    spec.format = AUDIO_S16SYS;
-    spec.channels = 1;
-    return Convert(spec, reinterpret_cast<const Uint8*>(s.data()),
+    SDL_AudioSpec layout{};
+    layout.freq = kDefaultRate;
+    layout.format = AUDIO_S16SYS;
+    layout.channels = 1;
+    return Convert(layout, reinterpret_cast<const Uint8*>(s.data()),
                    static_cast<Uint32>(s.size() * sizeof(std::int16_t)), frequency, channels, out,
                    nullptr);
 }
@@ -310,15 +310,15 @@ bool DecodeSoundFile(const std::string& path, int frequency, int channels, TDeco
             *error = "unsupported output layout";
         return false;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec layout{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(NativePath(path).c_str(), &spec, &data, &length)) {
+    if (!SDL_LoadWAV(NativePath(path).c_str(), &layout, &data, &length)) {
         if (error)
             *error = NativePath(path) + ": " + SDL_GetError();
         return false;
     }
-    const bool ok = Convert(spec, data, length, frequency, channels, out, error);
+    const bool ok = Convert(layout, data, length, frequency, channels, out, error);
     SDL_FreeWAV(data);
     return ok;
 }

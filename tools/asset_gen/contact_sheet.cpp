@@ -69,8 +69,14 @@ void WriteContactSheet(const fs::path& assets, const fs::path& out)
     cairo_t* cr = ctx.get();
     auto load = [&](const std::string& name) { return LoadPng(assets / name); };
 
+    // A plain backdrop: the grain of the real background only bloats this overview file.
+    cairo_pattern_t* backdrop = cairo_pattern_create_linear(0, 0, 0, height);
+    AddStop(backdrop, 0.0, Hex(0x18232B));
+    AddStop(backdrop, 1.0, Hex(0x0B1014));
+    cairo_set_source(cr, backdrop);
+    cairo_paint(cr);
+    cairo_pattern_destroy(backdrop);
     Surface background = load("background.png");
-    Stretch(cr, background.get(), 0, 0, width, height);
     Label(cr, "Default assets", 40, 18, 30, true);
 
     // The board at 800 pixels, laid out as the game does, in the start position with a few

@@ -4,11 +4,25 @@
 
 #include "tools/asset_gen/common.h"
 
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+
 #include <exception>
 #include <iostream>
 #include <string>
 
-int main(int argc, char** argv)
+namespace {
+
+// Drops the font and drawing caches so leak checkers see a clean exit.
+void ReleaseCaches()
+{
+    pango_cairo_font_map_set_default(nullptr);
+    cairo_debug_reset_static_data();
+    FcFini();
+}
+
+int Run(int argc, char** argv)
 {
     namespace ag = asset_gen;
     try {
@@ -35,4 +49,13 @@ int main(int argc, char** argv)
         std::cerr << "asset_gen: " << e.what() << "\n";
         return 1;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int result = Run(argc, argv);
+    ReleaseCaches();
+    return result;
 }

@@ -16,17 +16,16 @@ constexpr const char* kChessFont = "Noto Sans Symbols2";
 
 struct PieceKind {
     const char* word;
-    char32_t outline; // U+2654.. (white set: outline with inner detail lines)
-    char32_t solid;   // U+265A.. (black set: filled silhouette)
+    char32_t solid; // U+265A..: the filled glyph, whose cut-outs draw the inner lines
 };
 
 // Order of the game's piece enumeration: rook, knight, bishop, queen, king, pawn.
-const std::array<PieceKind, 6> kKinds{{{"rook", 0x2656, 0x265C},
-                                       {"knight", 0x2658, 0x265E},
-                                       {"bishop", 0x2657, 0x265D},
-                                       {"queen", 0x2655, 0x265B},
-                                       {"king", 0x2654, 0x265A},
-                                       {"pawn", 0x2659, 0x265F}}};
+const std::array<PieceKind, 6> kKinds{{{"rook", 0x265C},
+                                       {"knight", 0x265E},
+                                       {"bishop", 0x265D},
+                                       {"queen", 0x265B},
+                                       {"king", 0x265A},
+                                       {"pawn", 0x265F}}};
 
 std::string Utf8(char32_t c)
 {
@@ -90,14 +89,13 @@ void KeepOuterContours(cairo_t* cr)
 }
 
 // Renders one piece centred in a Size square: soft drop shadow, outline, gradient body with
-// the glyph's own inner lines, and a gloss on the upper left. White pieces take their lines
-// from the outline glyph; black pieces show the cut-outs of the solid glyph in the light colour.
-void PaintPiece(cairo_t* cr, const PieceKind& kind, const PieceStyle& style, double size,
-                bool light)
+// the glyph's own inner lines, and a gloss on the upper left. Both colours are cut from the
+// solid glyph (the outline glyphs of some fonts overlap their strokes and fill up when drawn).
+void PaintPiece(cairo_t* cr, const PieceKind& kind, const PieceStyle& style, double size)
 {
     const double fontSize = size * 0.9;
     const double cx = size / 2, bottom = size * 0.91;
-    const std::string solid = Utf8(kind.solid), outline = Utf8(kind.outline);
+    const std::string solid = Utf8(kind.solid);
     const double edge = style.edgeWidth * size / 256;
 
     cairo_new_path(cr);
@@ -134,16 +132,13 @@ void PaintPiece(cairo_t* cr, const PieceKind& kind, const PieceStyle& style, dou
     cairo_pattern_t* body = cairo_pattern_create_linear(0, y0, 0, y1);
     AddStop(body, 0.0, style.top);
     AddStop(body, 1.0, style.bottom);
-    if (light) {
-        cairo_set_source(cr, body);
-        cairo_fill(cr);
-    } else {
-        SetColor(cr, style.detail);
-        cairo_fill(cr);
-        GlyphPath(cr, solid, kChessFont, fontSize, cx, bottom);
-        cairo_set_source(cr, body);
-        cairo_fill(cr);
-    }
+    // The silhouette in the line colour, then the solid glyph over it: the glyph's cut-outs
+    // become the carved lines of the piece.
+    SetColor(cr, style.detail);
+    cairo_fill(cr);
+    GlyphPath(cr, solid, kChessFont, fontSize, cx, bottom);
+    cairo_set_source(cr, body);
+    cairo_fill(cr);
     cairo_pattern_destroy(body);
 
     // Gloss, clipped to the body.
@@ -159,11 +154,6 @@ void PaintPiece(cairo_t* cr, const PieceKind& kind, const PieceStyle& style, dou
     cairo_pattern_destroy(gloss);
     cairo_restore(cr);
 
-    if (light) {
-        GlyphPath(cr, outline, kChessFont, fontSize, cx, bottom);
-        SetColor(cr, style.detail);
-        cairo_fill(cr);
-    }
     cairo_path_destroy(silhouette);
 }
 
@@ -171,7 +161,7 @@ void WritePiece(const fs::path& path, const PieceKind& kind, const PieceStyle& s
 {
     Surface s = NewSurface(kPieceSize, kPieceSize);
     Context cr = NewContext(s);
-    PaintPiece(cr.get(), kind, style, kPieceSize, &style == &kWhiteStyle);
+    PaintPiece(cr.get(), kind, style, kPieceSize);
     SavePng(s.get(), path);
 }
 
@@ -303,7 +293,7 @@ void WriteProgramIcon(const fs::path& path)
     // A white knight standing on it.
     Surface piece = NewSurface(s, s);
     Context pc = NewContext(piece);
-    PaintPiece(pc.get(), kKinds[1], kWhiteStyle, s, true);
+    PaintPiece(pc.get(), kKinds[1], kWhiteStyle, s);
     cairo_set_source_surface(cr, piece.get(), 0, -4);
     cairo_paint(cr);
     SavePng(surface.get(), path);

@@ -52,7 +52,7 @@ void WriteMarker(const fs::path& path, Rgb hue, double radiusFactor)
     cairo_clip(cr);
     cairo_pattern_t* under =
         cairo_pattern_create_radial(c, c + r * 0.95, 0, c, c + r * 0.95, r * 0.75);
-    AddStop(under, 0.0, Mix(hue, Hex(0xFFFFFF), 0.5), 0.45);
+    AddStop(under, 0.0, Mix(hue, Hex(0xFFFFFF), 0.5), 0.3);
     AddStop(under, 1.0, hue, 0.0);
     cairo_set_source(cr, under);
     cairo_paint(cr);
@@ -76,13 +76,13 @@ void WriteMarker(const fs::path& path, Rgb hue, double radiusFactor)
     cairo_scale(cr, r * 0.42, r * 0.22);
     cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_restore(cr);
-    cairo_pattern_t* spec = cairo_pattern_create_radial(c - r * 0.42, c - r * 0.55, 0, c - r * 0.38,
-                                                        c - r * 0.5, r * 0.42);
-    cairo_pattern_add_color_stop_rgba(spec, 0.0, 1, 1, 1, 0.85);
-    cairo_pattern_add_color_stop_rgba(spec, 1.0, 1, 1, 1, 0.0);
-    cairo_set_source(cr, spec);
+    cairo_pattern_t* highlight = cairo_pattern_create_radial(c - r * 0.42, c - r * 0.55, 0,
+                                                             c - r * 0.38, c - r * 0.5, r * 0.42);
+    cairo_pattern_add_color_stop_rgba(highlight, 0.0, 1, 1, 1, 0.85);
+    cairo_pattern_add_color_stop_rgba(highlight, 1.0, 1, 1, 1, 0.0);
+    cairo_set_source(cr, highlight);
     cairo_fill(cr);
-    cairo_pattern_destroy(spec);
+    cairo_pattern_destroy(highlight);
 
     SavePng(surface.get(), path);
 }
