@@ -67,6 +67,14 @@ private:
             if (e.kind == backend::Event::Kind::Wake)
                 continue;
             any = true;
+            if (e.kind == backend::Event::Kind::Quit) {
+                // Ending the session closes the main form, so its closing steps still run.
+                if (TCustomForm* main = Application().MainForm(); main && main->WindowVisible())
+                    AppCore().RunHandler([&] { main->Close(); });
+                else
+                    Application().Terminate();
+                continue;
+            }
             if (TCustomForm* form = Application().FindForm(e.window))
                 AppCore().RunHandler([&] { form->HandleEvent(e); });
         }
@@ -895,6 +903,7 @@ void TCustomForm::HandleEvent(const backend::Event& e)
         Invalidate();
         break;
     case K::Wake:
+    case K::Quit:
         break;
     }
 }
