@@ -182,6 +182,8 @@ TEST_F(PanelFixture, NoBevelsAndNoAccentByDefault)
 TEST_F(PanelFixture, UseAccentColorFollowsTheSystemAccent)
 {
     panel->SetParentColor(true);
+    // With the parent's background the panel would show the form, whatever its colour.
+    panel->SetParentBackground(false);
     form->Show();
     panel->SetUseAccentColor(CAccentColor::Accent);
     EXPECT_FALSE(panel->ParentColor());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/sys/ini_file.h"
 #include "platform/ui/backends/headless/headless_backend.h"
@@ -20,6 +22,7 @@ protected:
         backend::Current();
         backend::Headless()->SetScreenSize(1920, 1080);
         path = (test_support::TempDir() / "form-positions.ini").string();
+        std::filesystem::remove(path); // when the cases share one process
     }
     void TearDown() override
     {

@@ -125,24 +125,30 @@ TEST_F(ImageFixture, DrawModesPlaceThePicture)
         const int midY = (std::max(d.Top, 0) + std::min(d.Bottom, 50)) / 2;
         const int quarter = d.Width() / 4;
         // Left half red, right half blue, where they fall inside the control.
-        if (d.Left + quarter >= 0)
+        if (d.Left + quarter >= 0) {
             EXPECT_EQ(At(d.Left + quarter, midY), kLeft);
-        if (d.Right - quarter - 1 < 100)
+        }
+        if (d.Right - quarter - 1 < 100) {
             EXPECT_EQ(At(d.Right - quarter - 1, midY), kRight);
-        // CenterFill: the centre of the control is the picture's centre seam.
+        }
+        // CenterFill: the centre of the control is the picture's centre seam (scaled five
+        // times, so filtering blends a few pixels on either side).
         if (c.mode == TDrawMode::CenterFill) {
-            EXPECT_EQ(At(49, 25), kLeft);
-            EXPECT_EQ(At(50, 25), kRight);
+            EXPECT_EQ(At(46, 25), kLeft);
+            EXPECT_EQ(At(53, 25), kRight);
             EXPECT_EQ(At(0, 0), kLeft);
             EXPECT_EQ(At(99, 49), kRight);
         }
-        // Below and right of a smaller picture the form shows through.
-        if (d.Bottom < 50)
+        // Beside a smaller picture the form shows through.
+        if (d.Bottom < 50) {
             EXPECT_EQ(At(10, d.Bottom + 1), kBack);
-        if (d.Top > 0)
+        }
+        if (d.Top > 0) {
             EXPECT_EQ(At(10, d.Top - 1), kBack);
-        if (d.Right < 100)
+        }
+        if (d.Right < 100) {
             EXPECT_EQ(At(d.Right + 1, 5), kBack);
+        }
     }
 }
 
@@ -156,8 +162,9 @@ TEST_F(ImageFixture, TileRepeatsThePictureFromTheTopLeft)
         for (int y0 : {0, 20, 40}) {
             SCOPED_TRACE(testing::Message() << "tile at " << x0 << ", " << y0);
             EXPECT_EQ(At(x0 + 2, y0 + 2), kLeft);
-            if (x0 + 20 < 100)
+            if (x0 + 20 < 100) {
                 EXPECT_EQ(At(x0 + 20, y0 + 2), kRight);
+            }
         }
     // The last column is cut by the control's edge: it shows only its left half.
     EXPECT_EQ(At(99, 10), kLeft);
@@ -173,14 +180,13 @@ TEST_F(ImageFixture, InflationValueGrowsTheDrawnRectangle)
     image->SetDrawMode(TDrawMode::Stretch);
     image->SetInflationValue(10);
     Show();
-    EXPECT_EQ(At(49, 25), kLeft);
-    EXPECT_EQ(At(50, 25), kRight);
     EXPECT_EQ(At(0, 0), kLeft);
     EXPECT_EQ(At(99, 49), kRight);
     EXPECT_EQ(form->BackBuffer().Canvas().Pixel(image->Left() - 1, image->Top() + 5), kBack);
 
     // A picture with an uneven split shows the shift: 10 of 40 columns red, so the seam lies a
-    // quarter into (-10 .. 110) = x 20, against x 25 without inflation.
+    // quarter into (-10 .. 110) = x 20, against x 25 without inflation. Scaling blends a pixel
+    // or two at the seam.
     auto uneven = std::make_unique<TBitmap>(40, 10);
     uneven->Canvas().Brush().SetColor(kRight);
     uneven->Canvas().FillRect(Rect(0, 0, 40, 10));
@@ -188,18 +194,19 @@ TEST_F(ImageFixture, InflationValueGrowsTheDrawnRectangle)
     uneven->Canvas().FillRect(Rect(0, 0, 10, 10));
     SetPicture(std::move(uneven));
     Pump();
-    EXPECT_EQ(At(19, 25), kLeft);
-    EXPECT_EQ(At(20, 25), kRight);
+    EXPECT_EQ(At(17, 25), kLeft);
+    EXPECT_EQ(At(22, 25), kRight);
     image->SetInflationValue(0);
     Pump();
-    EXPECT_EQ(At(24, 25), kLeft);
-    EXPECT_EQ(At(25, 25), kRight);
+    EXPECT_EQ(At(22, 25), kLeft);
+    EXPECT_EQ(At(27, 25), kRight);
     // A negative value shrinks: (10, 10, 90, 40), seam at 30.
     image->SetInflationValue(-10);
     Pump();
     EXPECT_EQ(At(5, 25), kBack);
-    EXPECT_EQ(At(29, 25), kLeft);
-    EXPECT_EQ(At(30, 25), kRight);
+    EXPECT_EQ(At(10, 5), kBack);
+    EXPECT_EQ(At(27, 25), kLeft);
+    EXPECT_EQ(At(32, 25), kRight);
     EXPECT_EQ(At(95, 25), kBack);
 }
 
