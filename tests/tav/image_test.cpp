@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/clock.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/form_reader.h"
 #include "platform/gfx/picture.h"
@@ -427,4 +429,40 @@ TEST(PngObject, StoredPicturesOfTheOldClassNameLoadAsPng)
     ASSERT_NE(dynamic_cast<tav::TPNGObject*>(picture.Graphic()), nullptr);
     EXPECT_EQ(picture.Width(), 3);
     EXPECT_EQ(picture.Height(), 2);
+}
+
+namespace {
+
+class AnimatedImageFixture : public ImageFixture {
+protected:
+    FakeClockScope clock;
+};
+
+} // namespace
+
+// The control repaints when the GIF's frame changes, on a timer set for that moment (nothing
+// polls): frame 0 of the fixture is red, frame 1 (after 100 ms) green.
+TEST_F(AnimatedImageFixture, AnimatedGifRepaintsAtTheNextFrame)
+{
+    form->SetColor(0x808080);
+    auto gif = std::make_unique<TGIFImage>();
+    gif->SetClock(
+        [this] { return std::chrono::steady_clock::time_point(clock->Now().time_since_epoch()); });
+    gif->LoadFromFile((test_support::SourceRoot() / "tests/data/gfx/anim.gif").string());
+    SetPicture(std::move(gif));
+    image->SetDrawMode(TDrawMode::Stretch);
+    image->GifSettings()->SetEnable(true);
+    Show();
+    EXPECT_EQ(At(50, 25), 0x0000FF);
+    clock->AdvanceMs(150);
+    Pump();
+    EXPECT_EQ(At(50, 25), 0x00FF00);
+
+    // Switched off, the picture stays on its frame.
+    image->GifSettings()->SetEnable(false);
+    Pump();
+    const TColor still = At(50, 25);
+    clock->AdvanceMs(1000);
+    Pump();
+    EXPECT_EQ(At(50, 25), still);
 }
