@@ -27,7 +27,7 @@ void CPanel::SetUseAccentColor(CAccentColor Value)
 void CPanel::Invalidate()
 {
     TPanel::Invalidate();
-    if (FAccent != CAccentColor::None)
+    if (FAccent != CAccentColor::None && !HasState(platform::csDestroying))
         SetColor(GetAccentColor(FAccent));
 }
 
