@@ -1,5 +1,7 @@
 #include "tav/components.h"
 
+#include "platform/sys/registry.h"
+
 #include "tav/color_utils.h"
 
 namespace tav {
@@ -77,9 +79,24 @@ struct AccentCache {
     AccentClock clock;
 };
 
+// The desktop's accent colour as the registry store keeps it; nothing when it is not there.
+std::optional<std::uint32_t> ReadDwmAccentColor()
+{
+    try {
+        platform::TRegistry registry(platform::KEY_READ);
+        registry.SetRootKey(platform::HKEY_CURRENT_USER);
+        if (registry.OpenKeyReadOnly("Software\\Microsoft\\Windows\\DWM") &&
+            registry.ValueExists("AccentColor"))
+            return static_cast<std::uint32_t>(registry.ReadInteger("AccentColor"));
+    } catch (const std::exception&) {
+        // An unreadable store leaves the default accent colour.
+    }
+    return std::nullopt;
+}
+
 AccentCache& Cache()
 {
-    static AccentCache cache;
+    static AccentCache cache{.source = ReadDwmAccentColor};
     return cache;
 }
 
@@ -91,7 +108,10 @@ std::chrono::steady_clock::time_point Now()
 
 } // namespace
 
-void SetAccentColorSource(AccentColorSource source) { Cache().source = std::move(source); }
+void SetAccentColorSource(AccentColorSource source)
+{
+    Cache().source = source ? std::move(source) : ReadDwmAccentColor;
+}
 void SetAccentClock(AccentClock clock) { Cache().clock = std::move(clock); }
 
 void ResetAccentCache()

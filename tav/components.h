@@ -55,6 +55,7 @@ void RefreshAccentColor();
 // (Software\Microsoft\Windows\DWM\), or nothing when the key or value is missing. The default
 // source returns nothing until the registry store is connected.
 using AccentColorSource = std::function<std::optional<std::uint32_t>()>;
+// Where the accent colour comes from; nullptr restores the registry store's DWM value.
 void SetAccentColorSource(AccentColorSource source);
 
 // The clock the 30-second cache runs on (steady clock by default); tests pass a fake one.

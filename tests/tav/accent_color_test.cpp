@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tav/components.h"
+#include "platform/sys/registry.h"
 
 using namespace tav;
 using Clock = std::chrono::steady_clock;
@@ -92,4 +93,16 @@ TEST(AccentBrightness, UsesTheRawChannels)
     EXPECT_EQ(GetColorBrightness(0xFFFFFF, 255), 255);
     EXPECT_EQ(GetColorBrightness(0x0000FF, 100), 33);
     EXPECT_EQ(GetColorBrightness(0, 255), 0);
+}
+
+TEST(AccentColorRegistryTest, TheDefaultSourceReadsTheDesktopAccentFromTheRegistryStore)
+{
+    {
+        platform::TRegistry registry;
+        registry.SetRootKey(platform::HKEY_CURRENT_USER);
+        ASSERT_TRUE(registry.OpenKey("Software\\Microsoft\\Windows\\DWM", true));
+        registry.WriteInteger("AccentColor", static_cast<int>(0xFF336699u));
+    }
+    tav::ResetAccentCache();
+    EXPECT_EQ(tav::GetAccentColor(tav::CAccentColor::Accent), 0x336699);
 }
