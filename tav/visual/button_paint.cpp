@@ -37,7 +37,7 @@ struct Reentry {
 
 void CButton::Paint()
 {
-    if (!Parent() || FIsDestroy || HasState(csDestroying) || FInPaint)
+    if (!Parent() || FIsDestroy || HasState(csDestroying) || HasState(csLoading) || FInPaint)
         return;
     const int W = Width();
     const int H = Height();

@@ -413,7 +413,7 @@ void CCheckBox::Paint()
 {
     const bool fullPaint = FFullPaint;
     FFullPaint = false;
-    if (!Parent() || FInPaint || HasState(csDestroying))
+    if (!Parent() || FInPaint || HasState(csDestroying) || HasState(csLoading))
         return;
     const int W = Width();
     const int H = Height();
