@@ -333,7 +333,9 @@ void CCheckBox::ApplyPreset(CCheckBoxPresets Kind)
 void CCheckBox::Invalidate()
 {
     TCustomTransparentControl::Invalidate();
-    if (HasState(csDestroying))
+    // A font or colour change made by the paint itself (a preset) must not re-apply the accent
+    // over the preset's colours.
+    if (HasState(csDestroying) || FInPaint)
         return;
     ApplyAccentColor();
     Paint();

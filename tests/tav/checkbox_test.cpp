@@ -34,6 +34,15 @@ const char* kSettingsBox = R"(
     Options.DrawStyle = cdmDetalied
     BoxSize.Horizontal = 25
     BoxSize.Vertical = 25
+    Colors.Enter = 15658729
+    Colors.Leave = 16250866
+    Colors.Down = 15066593
+    Colors.Checked = 12940567
+    Colors.CheckIndicator = clWhite
+    ColorsBorder.Enter = 9013638
+    ColorsBorder.Leave = 9013638
+    ColorsBorder.Down = 12434873
+    ColorsBorder.Checked = 12940567
     Font.Color = clWhite
     Font.Height = -19
     Font.Name = 'Segoe UI'
@@ -58,15 +67,18 @@ protected:
         b->SetBounds(20, 120, 200, 35);
         return b;
     }
-    // Form coordinates of a point of the box's mark area.
-    TPoint Elbow(CCheckBox* b)
+    // Form coordinates of the middle of the check mark's second stroke (elbow to end point),
+    // which the animation draws only in its second half.
+    TPoint SecondStroke(CCheckBox* b)
     {
         const TRect box = b->BoxRect();
         const int bw = b->Options()->Width;
         const int L = box.Left + bw / 2, R = box.Right - bw / 2, B = box.Bottom - bw / 2;
         const int T = box.Top + bw / 2;
         const int IW = R - L, IH = B - T;
-        return {b->Left() + R - int(IW * 2.9 / 4), b->Top() + B - int(IH / 3.0)};
+        const TPoint elbow{R - int(IW * 2.9 / 4), B - int(IH / 3.0)};
+        const TPoint end{R - IW / 6, T + IH / 6};
+        return {b->Left() + (elbow.X + end.X) / 2, b->Top() + (elbow.Y + end.Y) / 2};
     }
 };
 
@@ -82,7 +94,7 @@ TEST_F(CheckBoxTest, ClickChecksRaisesChangeThenClickAndDrawsTheMarkOverTheAnima
     b->OnChange = [&](TObject*, TCheckBoxState s) { log.push_back("change " + EnumName(s)); };
     b->OnClick = [&](TObject*) { log.push_back("click"); };
 
-    const TPoint elbow = Elbow(b);
+    const TPoint stroke = SecondStroke(b);
     MoveTo(b->Left() + 10, b->Top() + 28);
     Press(b->Left() + 10, b->Top() + 28);
     Release(b->Left() + 10, b->Top() + 28);
@@ -91,14 +103,14 @@ TEST_F(CheckBoxTest, ClickChecksRaisesChangeThenClickAndDrawsTheMarkOverTheAnima
     EXPECT_TRUE(b->Checked());
     EXPECT_EQ(b->Progress(), 0);
 
-    // Step 4 at 1 ms: the first half of the animation reaches the elbow at P = 50.
+    // Step 4 at 1 ms: the first half of the animation only reaches the elbow (P = 50).
     Tick(12);
     EXPECT_EQ(b->Progress(), 48);
-    EXPECT_NE(Pixel(elbow.X, elbow.Y), clWhite);
+    EXPECT_NE(Pixel(stroke.X, stroke.Y), clWhite);
     Tick(13);
     EXPECT_EQ(b->Progress(), 100);
     EXPECT_FALSE(b->AnimationTimerObject()->Enabled());
-    EXPECT_EQ(Pixel(elbow.X, elbow.Y), clWhite);
+    EXPECT_EQ(Pixel(stroke.X, stroke.Y), clWhite);
     // Checked and hovered: the accent-free checked colour, 15 darker.
     EXPECT_EQ(b->BoxFillColor(), ChangeColorLight(0xC57517, -15));
 }

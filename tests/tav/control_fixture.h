@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         form = new platform::TForm(platform::Application().Root());
-        form->SetBounds(0, 0, 400, 300);
+        form->SetBounds(0, 0, 640, 525); // the settings dialog's size: every control lies inside
         form->SetColor(platform::clMaroon);
     }
     void TearDown() override

@@ -142,7 +142,7 @@ int main(int argc, char** argv)
         gClock = &clock.Clock();
         gForm = new TForm(Application().Root());
         gForm->SetBorderStyle(bsNone);
-        gForm->SetBounds(0, 0, 980, 860);
+        gForm->SetBounds(0, 0, 800, 800);
         gForm->SetColor(clMaroon);
         gForm->Show();
 
