@@ -313,6 +313,23 @@ TEST_F(ButtonTest, PressAnimationShrinksTheDrawingStepByStep)
     EXPECT_EQ(events, (std::vector<CButtonState>{mbsEnter, mbsDown, mbsEnter, mbsDown, mbsEnter}));
 }
 
+TEST_F(ButtonTest, ComponentEngineShrinksTheControlAroundItsCentre)
+{
+    ShowForm();
+    clock->SetAutoAdvance(true);
+    CButton* b = NewButton(20, 20);
+    b->Animations()->SetPressAnimation(true);
+    b->Animations()->PAAnimateEngine = cbneComponent;
+    // 110 x 40, 12 pt: w = 2, h = 1, fs = 0 raised to 1; Left moves by round(1) = 1 and Top by
+    // round(0.5) = 0 (halves to even) per step.
+    b->AnimatePress(false);
+    EXPECT_EQ(b->BoundsRect(), Rect(26, 20, 26 + 98, 20 + 34));
+    EXPECT_EQ(b->Font()->Size(), 6);
+    b->AnimatePress(true);
+    EXPECT_EQ(b->BoundsRect(), Rect(20, 20, 130, 60));
+    EXPECT_EQ(b->Font()->Size(), 12);
+}
+
 TEST_F(ButtonTest, DisabledButtonIsGreyWithAFadedPicture)
 {
     CButton* b = DialogButton();
