@@ -113,12 +113,17 @@ void TCollection::Assign(const TPersistent* source)
         inherited::Assign(source);
         return;
     }
+    if (other == this)
+        return;
+    // A copy that fails part-way leaves the previous items in place.
     BeginUpdate();
+    std::vector<std::unique_ptr<TCollectionItem>> previous = std::move(FItems);
+    FItems.clear();
     try {
-        FItems.clear();
         for (const auto& item : other->FItems)
             Add()->Assign(item.get());
     } catch (...) {
+        FItems = std::move(previous);
         EndUpdate();
         throw;
     }

@@ -87,6 +87,9 @@ public:
     virtual bool CanHaveChild(const TComponent* child) const;
 
     // Free notifications: Notification(this, opRemove) reaches every component that asked.
+    // Ask for every reference held, same owner or not: while an owner frees its components it
+    // does not pass their removal on to the others, so the free notification is the only news.
+    // The link works both ways, so whichever of the two goes first unhooks the other.
     void FreeNotification(TComponent* component);
     void RemoveFreeNotification(TComponent* component);
     virtual void Notification(TComponent* component, TOperation operation);

@@ -5,6 +5,8 @@
 #include "platform/core/form_parser.h"
 #include "platform/core/form_resources.h"
 
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -280,6 +282,19 @@ TFormReadResult ReadForm(TComponent* root, std::string_view text, const std::str
         result.Error = fileName + ":" + std::to_string(e.Line) + ": " + e.what();
     }
     return result;
+}
+
+TFormReadResult ReadFormFile(TComponent* root, const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        TFormReadResult result;
+        result.Error = path + ":1: cannot open the file";
+        return result;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ReadForm(root, text.str(), path);
 }
 
 void LoadForm(TComponent* root, std::string_view text, const std::string& fileName)

@@ -28,6 +28,9 @@ TFormReadResult ReadForm(TComponent* root, std::string_view text, const std::str
 // The same, raising EReadError with the message.
 void LoadForm(TComponent* root, std::string_view text, const std::string& fileName);
 
+// Reads a form file from disk (tools and tests); a file that cannot be read is an error too.
+TFormReadResult ReadFormFile(TComponent* root, const std::string& path);
+
 // Reads an embedded form file (form_resources.h). Without a name, the root's class name without
 // its leading T ("TGameForm" reads "GameForm").
 void LoadFormResource(TComponent* root, std::string_view resourceName = {});

@@ -70,7 +70,8 @@ private:
     std::vector<std::string> FNames;
 };
 
-// Declares the names of an enumeration next to it (same namespace), in ordinal order:
+// Declares the names of an enumeration next to it (same namespace), in ordinal order; the values
+// must run 0, 1, 2, ... as Pascal enumerations do:
 //   enum TAlign : std::uint8_t { alNone, alTop };  PLATFORM_ENUM(TAlign, "alNone", "alTop")
 #define PLATFORM_ENUM(Type, ...)                                                                   \
     inline const ::platform::TEnumInfo& EnumTypeInfo(Type)                                         \
@@ -251,6 +252,10 @@ void RegisterClass(const TClassInfo& cls);
 const TClassInfo* GetClass(std::string_view name);
 // Raises EClassNotFound ("Class TFoo not found").
 const TClassInfo& FindClass(std::string_view name);
+// Registers classes that are only ever named in form files. Each class registers itself when its
+// source file is linked in; a class nothing refers to from code can be dropped by the linker,
+// and naming it here keeps it.
+template <class... T> void RegisterClasses() { (RegisterClass(T::StaticClass()), ...); }
 // Creates a registered component class by name with the given owner.
 TComponent* CreateComponent(std::string_view className, TComponent* owner);
 
@@ -580,8 +585,8 @@ template <class T> TComponent* Construct(TComponent* owner) { return new T(owner
 template <class T> const TClassInfo& MakeClassInfo(const char* name)
 {
     TClassInfo::Factory factory = nullptr;
-    // Only components are made by name: a persistent whose constructor takes its owning
-    // persistent would otherwise accept a TComponent* too.
+    // Only components: a persistent whose constructor takes its owning persistent would also
+    // accept a TComponent* and must not be created by name.
     if constexpr (!std::is_abstract_v<T> && std::is_base_of_v<TComponent, T> &&
                   std::is_constructible_v<T, TComponent*>)
         factory = &Construct<T>;

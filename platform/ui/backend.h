@@ -80,6 +80,7 @@ struct Event {
         FocusIn,
         FocusOut,
         Expose,
+        Quit, // the session or a signal asks the program to end
         Wake
     };
     Kind kind = Kind::Wake;

@@ -67,6 +67,14 @@ private:
             if (e.kind == backend::Event::Kind::Wake)
                 continue;
             any = true;
+            if (e.kind == backend::Event::Kind::Quit) {
+                // Ending the session closes the main form, so its closing steps still run.
+                if (TCustomForm* main = Application().MainForm(); main && main->WindowVisible())
+                    AppCore().RunHandler([&] { main->Close(); });
+                else
+                    Application().Terminate();
+                continue;
+            }
             if (TCustomForm* form = Application().FindForm(e.window))
                 AppCore().RunHandler([&] { form->HandleEvent(e); });
         }
@@ -299,11 +307,28 @@ TWindowState TCustomForm::WindowState() const
 
 void TCustomForm::SetWindowState(TWindowState v)
 {
+    const TWindowState old = WindowState();
     FWindowState = v;
-    if (FWindow && FWindowShown)
+    if (FWindow && FWindowShown) {
         FWindow->SetState(v == wsMinimized   ? backend::WindowState::Minimized
                           : v == wsMaximized ? backend::WindowState::Maximized
                                              : backend::WindowState::Normal);
+        if (v == wsNormal && old != wsNormal) {
+            // The normal bounds hold at once, not only when the window system reports them:
+            // callers read them right after restoring (to store the window's place).
+            TWinControl::SetBounds(FNormalBounds.Left, FNormalBounds.Top, FNormalBounds.Width(),
+                                   FNormalBounds.Height());
+            if (FWindow->Bounds() != FNormalBounds)
+                FWindow->SetBounds(FNormalBounds);
+        }
+    }
+}
+
+void TCustomForm::NoteNormalBounds()
+{
+    // Bounds set before the window shows are those of the normal state.
+    if (!FWindowShown || WindowState() == wsNormal)
+        FNormalBounds = BoundsRect();
 }
 
 void TCustomForm::SetAlphaBlend(bool v)
@@ -321,6 +346,7 @@ void TCustomForm::SetAlphaBlendValue(std::uint8_t v)
 void TCustomForm::SetBounds(int left, int top, int width, int height)
 {
     TWinControl::SetBounds(left, top, width, height);
+    NoteNormalBounds();
     if (FWindow) {
         const TRect b = BoundsRect();
         if (FWindow->Bounds() != b)
@@ -332,6 +358,7 @@ void TCustomForm::WindowResized(int width, int height)
 {
     const int left = Left(), top = Top();
     TWinControl::SetBounds(left, top, width, height);
+    NoteNormalBounds();
 }
 
 void TCustomForm::SetVisible(bool v)
@@ -878,6 +905,7 @@ void TCustomForm::HandleEvent(const backend::Event& e)
         break;
     case K::Moved:
         TWinControl::SetBounds(e.x, e.y, Width(), Height());
+        NoteNormalBounds();
         break;
     case K::StateChanged:
         FWindowState = WindowState();
@@ -895,6 +923,7 @@ void TCustomForm::HandleEvent(const backend::Event& e)
         Invalidate();
         break;
     case K::Wake:
+    case K::Quit:
         break;
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/core/form_resources.h"
 
 #include "test_classes.h"
+#include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,25 @@ TEST_F(FormReader, BadFilesAreRefusedWithFileLineAndNothingLeftBehind)
     }
 }
 
+TEST_F(FormReader, EveryTruncationOfAGoodFileFailsCleanly)
+{
+    const std::string* text = FindFormResource("ReaderTestForm");
+    ASSERT_NE(text, nullptr);
+    // The last cut that still parses is the full file without its trailing newline.
+    for (std::size_t cut = 0; cut + 1 < text->size(); ++cut) {
+        TComponentPtr<TReaderTestForm> form(new TReaderTestForm(nullptr));
+        liveBefore = TTestGauge::Live;
+        TFormReadResult result = ReadForm(form.get(), text->substr(0, cut), "cut.dfm");
+        ASSERT_FALSE(result.Ok) << "cut " << cut;
+        ASSERT_EQ(result.Error.rfind("cut.dfm:", 0), 0u) << result.Error;
+        ExpectNothingLeft(*form);
+        if (HasFailure()) {
+            ADD_FAILURE() << "at cut " << cut << ": " << result.Error;
+            return;
+        }
+    }
+}
+
 TEST_F(FormReader, LoadFormRaisesEReadErrorWithTheMessage)
 {
     TComponentPtr<TReaderTestForm> form(new TReaderTestForm(nullptr));
@@ -218,6 +238,20 @@ TEST_F(FormReader, LoadFormRaisesEReadErrorWithTheMessage)
         EXPECT_EQ(std::string(e.what()).rfind("x.dfm:2: ", 0), 0u) << e.what();
     }
     EXPECT_THROW(LoadFormResource(form.get(), "NoSuchForm"), EReadError);
+}
+
+TEST_F(FormReader, ReadsFilesFromDiskAndReportsUnreadableOnes)
+{
+    TComponentPtr<TReaderTestForm> form(new TReaderTestForm(nullptr));
+    auto path = test_support::SourceRoot() / "tests/data/forms/ReaderTestForm.dfm";
+    TFormReadResult ok = ReadFormFile(form.get(), path.string());
+    ASSERT_TRUE(ok.Ok) << ok.Error;
+    EXPECT_NE(form->Label1, nullptr);
+
+    TComponentPtr<TReaderTestForm> other(new TReaderTestForm(nullptr));
+    TFormReadResult missing = ReadFormFile(other.get(), "/nonexistent/Missing.dfm");
+    EXPECT_FALSE(missing.Ok);
+    EXPECT_EQ(missing.Error, "/nonexistent/Missing.dfm:1: cannot open the file");
 }
 
 TEST(FormParser, ValueSyntax)

@@ -256,6 +256,8 @@ SdlBackend::SdlBackend()
 {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Closing windows is the forms' business; SDL_QUIT then only means a signal or logout.
+    SDL_SetHint("SDL_QUIT_ON_LAST_WINDOW_CLOSE", "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw Exception(std::string("Cannot open a display (") + SDL_GetError() +
                         "); set PLATFORM_UI_BACKEND=headless to run without one");
@@ -505,7 +507,10 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<Event>& out)
         break;
     }
     case SDL_QUIT:
-        return; // each window's close request is handled on its own
+        // Sent for SIGTERM/SIGINT too; closing the last window also raises it, but each
+        // window's own close request has been handled by then.
+        ev.kind = Event::Kind::Quit;
+        break;
     default:
         return;
     }

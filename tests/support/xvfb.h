@@ -1,0 +1,135 @@
+#pragma once
+
+// End-to-end tests run real programs on a private X server: Xvfb on a free display, started
+// and stopped by the test, and xdotool for real pointer and key input. Programs are started
+// with argument vectors; nothing goes through a shell.
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace test_support {
+
+// Starts `argv` with extra environment entries ("NAME=value"); returns the pid or -1.
+inline pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+                   const std::string& outputFile = {})
+{
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const auto& extra : env)
+            if (entry.substr(0, entry.find('=') + 1) == extra.substr(0, extra.find('=') + 1))
+                replaced = true;
+        if (!replaced)
+            envStrings.push_back(entry);
+    }
+    envStrings.insert(envStrings.end(), env.begin(), env.end());
+    std::vector<char*> args, envp;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& e : envStrings)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!outputFile.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// Runs a command to completion; returns its exit code (-1 when it could not start).
+inline int Run(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+               const std::string& outputFile = {})
+{
+    const pid_t pid = Spawn(argv, env, outputFile);
+    if (pid < 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Polls `done` every 50 ms until it holds or `timeout` passes.
+template <class F>
+bool WaitFor(F done, std::chrono::milliseconds timeout = std::chrono::seconds(20))
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+class Xvfb {
+public:
+    explicit Xvfb(const std::string& size = "1280x800x24")
+    {
+        for (int n = 90 + getpid() % 50; n < 400; ++n) {
+            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+                std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                continue;
+            display_ = ":" + std::to_string(n);
+            pid_ = Spawn({"Xvfb", display_, "-screen", "0", size, "-nolisten", "tcp"}, {},
+                         "/dev/null");
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (pid_ > 0 &&
+                WaitFor([&] { return std::filesystem::exists(socket); }, std::chrono::seconds(10)))
+                return;
+            Stop();
+        }
+        display_.clear();
+    }
+    ~Xvfb() { Stop(); }
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    bool Running() const { return pid_ > 0; }
+    const std::string& Display() const { return display_; }
+    std::string DisplayEnv() const { return "DISPLAY=" + display_; }
+
+    // xdotool with this display.
+    int Tool(const std::vector<std::string>& args, const std::string& outputFile = {}) const
+    {
+        std::vector<std::string> argv{"xdotool"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return Run(argv, {DisplayEnv()}, outputFile);
+    }
+    // A PNG of the whole screen.
+    bool Screenshot(const std::string& path) const
+    {
+        return Run({"import", "-display", display_, "-window", "root", path}, {DisplayEnv()}) == 0;
+    }
+
+private:
+    void Stop()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+        }
+        pid_ = -1;
+    }
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+} // namespace test_support
