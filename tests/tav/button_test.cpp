@@ -284,6 +284,23 @@ TEST_F(ButtonTest, DialogKeysClickTheDefaultAndCancelButtons)
     EXPECT_EQ(other->State(), mbsEnter);
 }
 
+TEST_F(ButtonTest, EnterTypedOnTheFocusedButtonPressesAndClicksIt)
+{
+    ShowForm();
+    CButton* b = NewButton();
+    b->SetModalResult(mrYes);
+    std::vector<CButtonState> events;
+    b->OnStateChange = [&](TObject*, CButtonState s) { events.push_back(s); };
+    int clicks = 0;
+    b->OnClick = [&](TObject*) { ++clicks; };
+    b->SetFocus();
+    Type("\r");
+    EXPECT_EQ(events, std::vector<CButtonState>{mbsDown}); // back to mbsEnter without an event
+    EXPECT_EQ(b->State(), mbsEnter);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(form->ModalResult(), mrYes);
+}
+
 TEST_F(ButtonTest, PressAnimationShrinksTheDrawingStepByStep)
 {
     ShowForm();

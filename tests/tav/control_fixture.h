@@ -69,6 +69,15 @@ protected:
         platform::backend::Headless()->Inject(e);
         Pump();
     }
+    void Type(const std::string& text)
+    {
+        platform::backend::Event e;
+        e.kind = platform::backend::Event::Kind::Char;
+        e.window = form->Window()->Id();
+        e.text = text;
+        platform::backend::Headless()->Inject(e);
+        Pump();
+    }
     void MoveTo(int x, int y) { Send(platform::backend::Event::Kind::MouseMove, x, y); }
     void Press(int x, int y) { Send(platform::backend::Event::Kind::MouseDown, x, y); }
     void Release(int x, int y) { Send(platform::backend::Event::Kind::MouseUp, x, y); }
