@@ -638,19 +638,12 @@ void TCustomForm::TargetCanvas(TControl* control, TCanvas& canvas)
     if (!back)
         return;
     const TRect r = control == this ? ClientRect() : control->FormRect();
-    for (auto& v : FViews)
-        if (v.control == control) {
-            // The view is still right when the control has not moved.
-            if (cairo_image_surface_get_width(v.surface) == r.Width() &&
-                cairo_image_surface_get_height(v.surface) == r.Height() &&
-                cairo_image_surface_get_data(v.surface) ==
-                    cairo_image_surface_get_data(back) +
-                        r.Top * cairo_image_surface_get_stride(back) + r.Left * 4 &&
-                canvas.Target() == v.surface)
-                return;
-            FreeBackBufferView(control);
-            break;
-        }
+    // A view stays right while the control keeps its place (a new back buffer drops them all).
+    if (ViewSurface* v = FindView(control)) {
+        if (v->rect == r && canvas.Target() == v->surface)
+            return;
+        FreeBackBufferView(control);
+    }
     const TRect inside = Intersect(r, ClientRect());
     cairo_surface_t* view = nullptr;
     if (inside == r && !r.IsEmpty()) {
@@ -660,15 +653,24 @@ void TCustomForm::TargetCanvas(TControl* control, TCanvas& canvas)
                 r.Left * 4,
             CAIRO_FORMAT_ARGB32, r.Width(), r.Height(), cairo_image_surface_get_stride(back));
     } else {
-        // Partly outside the window: it paints into a scratch surface nobody sees.
+        // Partly outside the window: it paints into a scratch surface whose visible part is
+        // copied back after the paint.
         view = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, r.Width()),
                                           std::max(1, r.Height()));
     }
-    FViews.push_back({control, view});
+    FViews.push_back({control, view, r, inside != r || r.IsEmpty()});
     canvas.SetTarget(view);
     canvas.ResetClip();
     if (!FPainting && FWindowShown)
         InvalidateRect({}); // nothing to repaint, but the drawing must be shown
+}
+
+TCustomForm::ViewSurface* TCustomForm::FindView(TControl* control)
+{
+    for (auto& v : FViews)
+        if (v.control == control)
+            return &v;
+    return nullptr;
 }
 
 void TCustomForm::PaintControl(TControl* control, const TRect& clip, int originX, int originY)
@@ -678,6 +680,18 @@ void TCustomForm::PaintControl(TControl* control, const TRect& clip, int originX
     if (visible.IsEmpty())
         return;
     TCanvas& canvas = control->Canvas();
+    cairo_surface_t* back = FBackBuffer.Surface();
+    ViewSurface* view = FindView(control);
+    const bool scratch = view && view->scratch;
+    if (scratch) {
+        // What lies under the control shows through its transparent parts.
+        cairo_t* cr = cairo_create(view->surface);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, back, -r.Left, -r.Top);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_mark_dirty(view->surface);
+    }
     canvas.SetClipRect(Rect(visible.Left - originX, visible.Top - originY, visible.Right - originX,
                             visible.Bottom - originY));
     AppCore().RunHandler([&] {
@@ -686,6 +700,16 @@ void TCustomForm::PaintControl(TControl* control, const TRect& clip, int originX
     });
     canvas.ResetClip();
     cairo_surface_flush(canvas.Target());
+    if (scratch && (view = FindView(control)) != nullptr) {
+        cairo_t* cr = cairo_create(back);
+        cairo_rectangle(cr, visible.Left, visible.Top, visible.Width(), visible.Height());
+        cairo_clip(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, view->surface, r.Left, r.Top);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(back);
+    }
     if (auto* win = dynamic_cast<TWinControl*>(control)) {
         for (TControl* child : std::vector<TControl*>(win->ControlList()))
             if (child->Visible())

@@ -271,7 +271,10 @@ private:
     struct ViewSurface {
         TControl* control;
         cairo_surface_t* surface;
+        TRect rect;   // where the control lies on the form
+        bool scratch; // a separate surface: the control lies partly outside the window
     };
+    ViewSurface* FindView(TControl* control);
     std::vector<ViewSurface> FViews;
 };
 

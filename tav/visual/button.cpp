@@ -577,7 +577,8 @@ void CButton::ApplyPreset(CButtonPresets* Presets)
     auto apply = [&](const Look& l) {
         FEnableSubText = l.subText;
         if (l.fontSize > 0)
-            SetFontLook(*Font(), l.fontSize, l.bold ? TFontStyles{fsBold} : TFontStyles{}, l.fontName);
+            SetFontLook(*Font(), l.fontSize, l.bold ? TFontStyles{fsBold} : TFontStyles{},
+                        l.fontName);
         FRoundAmount = l.round;
         FPen->Width = l.penWidth;
         FPen->FormSyncedColor = l.formSync;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tav/components.h"
 #include "platform/sys/registry.h"
+#include "tav/components.h"
 
 using namespace tav;
 using Clock = std::chrono::steady_clock;

@@ -268,3 +268,19 @@ end
     EXPECT_EQ(form->clicks, 1);
     form->Free();
 }
+
+TEST_F(FormFixture, AControlPartlyOutsideTheWindowPaintsItsVisiblePart)
+{
+    auto* box = Add<TPaintBox>(380, 280, 40, 40);
+    box->OnPaint = [&](TObject*) {
+        TCanvas& c = box->Canvas();
+        c.Brush().SetColor(clLime);
+        c.FillRect(Rect(0, 0, 40, 40));
+        c.Brush().SetColor(clBlue);
+        c.FillRect(Rect(0, 0, 10, 10));
+    };
+    form->Repaint();
+    EXPECT_EQ(PixelAt(*form, 385, 285), 0x0000FFu);
+    EXPECT_EQ(PixelAt(*form, 395, 295), 0x00FF00u);
+    EXPECT_EQ(PixelAt(*form, 375, 295), 0xFF0000u);
+}
