@@ -178,13 +178,13 @@ std::optional<std::string> BuiltInFolderChooser(const std::string& title, const 
             current /= row->Caption().substr(5);
             refresh();
         };
-    struct Spec {
+    struct Choice {
         const char* caption;
         int left;
         int result;
     };
-    for (const Spec& s :
-         {Spec{"Up", 12, 0}, Spec{"OK", 282, mrOk}, Spec{"Cancel", 370, mrCancel}}) {
+    for (const Choice& s :
+         {Choice{"Up", 12, 0}, Choice{"OK", 282, mrOk}, Choice{"Cancel", 370, mrCancel}}) {
         auto* button = new TButton(form);
         button->SetParent(form);
         button->SetBounds(s.left, 370, 78, 30);
