@@ -146,6 +146,17 @@ std::optional<std::string> ColorToIdent(TColor color)
     return std::nullopt;
 }
 
+const std::vector<std::pair<std::string, TColor>>& ColorIdents()
+{
+    static const std::vector<std::pair<std::string, TColor>> table = [] {
+        std::vector<std::pair<std::string, TColor>> v;
+        for (const auto& entry : kIdents)
+            v.emplace_back(entry.name, entry.value);
+        return v;
+    }();
+    return table;
+}
+
 std::string ColorToString(TColor color)
 {
     if (auto ident = ColorToIdent(color))

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -86,6 +88,8 @@ constexpr TColor RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 // The identifier table used by form files ("clBtnFace" <-> value). Lookup is case-insensitive.
 std::optional<TColor> IdentToColor(std::string_view ident);
 std::optional<std::string> ColorToIdent(TColor color);
+// The whole table, (name, value) in a stable order.
+const std::vector<std::pair<std::string, TColor>>& ColorIdents();
 
 // Text form used by form files: an identifier when one exists, otherwise "$00BBGGRR".
 std::string ColorToString(TColor color);

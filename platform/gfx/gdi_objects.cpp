@@ -3,7 +3,81 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <mutex>
+
 namespace platform {
+
+PLATFORM_DEFINE_CLASS(TFont)
+PLATFORM_DEFINE_CLASS(TPen)
+PLATFORM_DEFINE_CLASS(TBrush)
+
+void RegisterColorIdents()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::vector<std::pair<std::string, std::int64_t>> idents;
+        for (const auto& [name, value] : ColorIdents())
+            idents.emplace_back(name, value);
+        RegisterIntegerIdents("TColor", idents);
+    });
+}
+
+void TFont::DefineProperties(TClassBuilder<TFont>& c)
+{
+    RegisterColorIdents();
+    c.Integer("Charset", &TFont::Charset, &TFont::SetCharset).Default(DEFAULT_CHARSET);
+    c.Integer("Color", &TFont::Color, &TFont::SetColor).Idents("TColor").Default(clWindowText);
+    c.Integer("Height", &TFont::Height, &TFont::SetHeight);
+    c.String("Name", &TFont::Name, &TFont::SetName);
+    c.Integer("Orientation", &TFont::Orientation, &TFont::SetOrientation).Default(0);
+    c.Enum("Pitch", &TFont::Pitch, &TFont::SetPitch).Default(TFontPitch::fpDefault);
+    c.Enum("Quality", &TFont::Quality, &TFont::SetQuality).Default(TFontQuality::fqDefault);
+    c.Integer("Size", &TFont::Size, &TFont::SetSize).Stored(false);
+    c.Set("Style", &TFont::Style, &TFont::SetStyle).Default(TFontStyles{});
+}
+
+void TFont::Assign(const TPersistent* source)
+{
+    if (auto* font = dynamic_cast<const TFont*>(source)) {
+        Assign(*font);
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+void TPen::DefineProperties(TClassBuilder<TPen>& c)
+{
+    RegisterColorIdents();
+    c.Integer("Color", &TPen::Color, &TPen::SetColor).Idents("TColor").Default(clBlack);
+    c.Enum("Mode", &TPen::Mode, &TPen::SetMode).Default(TPenMode::pmCopy);
+    c.Enum("Style", &TPen::Style, &TPen::SetStyle).Default(TPenStyle::psSolid);
+    c.Integer("Width", &TPen::Width, &TPen::SetWidth).Default(1);
+}
+
+void TPen::Assign(const TPersistent* source)
+{
+    if (auto* pen = dynamic_cast<const TPen*>(source)) {
+        Assign(*pen);
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+void TBrush::DefineProperties(TClassBuilder<TBrush>& c)
+{
+    RegisterColorIdents();
+    c.Integer("Color", &TBrush::Color, &TBrush::SetColor).Idents("TColor").Default(clWhite);
+    c.Enum("Style", &TBrush::Style, &TBrush::SetStyle).Default(TBrushStyle::bsSolid);
+}
+
+void TBrush::Assign(const TPersistent* source)
+{
+    if (auto* brush = dynamic_cast<const TBrush*>(source)) {
+        Assign(*brush);
+        return;
+    }
+    TPersistent::Assign(source);
+}
 
 void TFont::Assign(const TFont& other)
 {

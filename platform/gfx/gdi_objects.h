@@ -7,16 +7,19 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/reflection.h"
 #include "platform/gfx/color.h"
 
 namespace platform {
 
 using TNotifyChange = std::function<void()>;
 
-enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-using TFontStyles = std::uint8_t;
+enum TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+PLATFORM_ENUM(TFontStyle, "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut")
+using TFontStyles = TSet<TFontStyle>;
 
 enum class TFontPitch : std::uint8_t { fpDefault, fpVariable, fpFixed };
+PLATFORM_ENUM(TFontPitch, "fpDefault", "fpVariable", "fpFixed")
 using TFontCharset = std::uint8_t;
 constexpr TFontCharset DEFAULT_CHARSET = 1;
 
@@ -29,14 +32,22 @@ enum class TFontQuality : std::uint8_t {
     fqClearType,
     fqClearTypeNatural
 };
+PLATFORM_ENUM(TFontQuality, "fqDefault", "fqDraft", "fqProof", "fqNonAntialiased", "fqAntialiased",
+              "fqClearType", "fqClearTypeNatural")
+
+// Lets form files write colours by name (clBtnFace) in every TColor property.
+void RegisterColorIdents();
 
 // Screen resolution that font sizes in points refer to.
 constexpr int kScreenDpi = 96;
 
-class TFont {
+class TFont : public TPersistent {
+    PLATFORM_CLASS(TFont, TPersistent)
 public:
+    static void DefineProperties(TClassBuilder<TFont>& c);
+
     TFont() = default;
-    TFont(const TFont& other) { Assign(other); }
+    TFont(const TFont& other) : TPersistent() { Assign(other); }
     TFont& operator=(const TFont& other)
     {
         Assign(other);
@@ -44,6 +55,7 @@ public:
     }
 
     void Assign(const TFont& other);
+    void Assign(const TPersistent* source) override;
 
     const std::string& Name() const { return FName; }
     void SetName(const std::string& value);
@@ -77,7 +89,7 @@ private:
     std::string FName = "Segoe UI";
     int FHeight = -12; // 9 points
     TColor FColor = clWindowText;
-    TFontStyles FStyle = 0;
+    TFontStyles FStyle;
     TFontCharset FCharset = DEFAULT_CHARSET;
     TFontPitch FPitch = TFontPitch::fpDefault;
     TFontQuality FQuality = TFontQuality::fqDefault;
@@ -95,6 +107,8 @@ enum class TPenStyle : std::uint8_t {
     psUserStyle,
     psAlternate
 };
+PLATFORM_ENUM(TPenStyle, "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear",
+              "psInsideFrame", "psUserStyle", "psAlternate")
 
 enum class TPenMode : std::uint8_t {
     pmBlack,
@@ -114,10 +128,24 @@ enum class TPenMode : std::uint8_t {
     pmXor,
     pmNotXor
 };
+PLATFORM_ENUM(TPenMode, "pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy",
+              "pmMergePenNot", "pmMaskPenNot", "pmMergeNotPen", "pmMaskNotPen", "pmMerge",
+              "pmNotMerge", "pmMask", "pmNotMask", "pmXor", "pmNotXor")
 
-class TPen {
+class TPen : public TPersistent {
+    PLATFORM_CLASS(TPen, TPersistent)
 public:
+    static void DefineProperties(TClassBuilder<TPen>& c);
+
+    TPen() = default;
+    TPen(const TPen& other) : TPersistent() { Assign(other); }
+    TPen& operator=(const TPen& other)
+    {
+        Assign(other);
+        return *this;
+    }
     void Assign(const TPen& other);
+    void Assign(const TPersistent* source) override;
 
     TColor Color() const { return FColor; }
     void SetColor(TColor value);
@@ -153,10 +181,23 @@ enum class TBrushStyle : std::uint8_t {
     bsCross,
     bsDiagCross
 };
+PLATFORM_ENUM(TBrushStyle, "bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal",
+              "bsBDiagonal", "bsCross", "bsDiagCross")
 
-class TBrush {
+class TBrush : public TPersistent {
+    PLATFORM_CLASS(TBrush, TPersistent)
 public:
+    static void DefineProperties(TClassBuilder<TBrush>& c);
+
+    TBrush() = default;
+    TBrush(const TBrush& other) : TPersistent() { Assign(other); }
+    TBrush& operator=(const TBrush& other)
+    {
+        Assign(other);
+        return *this;
+    }
     void Assign(const TBrush& other);
+    void Assign(const TPersistent* source) override;
 
     TColor Color() const { return FColor; }
     void SetColor(TColor value);

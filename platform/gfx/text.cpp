@@ -233,19 +233,19 @@ Layout::Layout(const TFont& font, const std::string& text, Prefix prefix)
     const FamilyMapping* mapping = FindFamily(font.Name());
     pango_font_description_set_family(desc, mapping ? mapping->family : font.Name().c_str());
     int weight = mapping && mapping->weight ? mapping->weight : 400;
-    if (font.Style() & fsBold)
+    if (font.Style().Contains(fsBold))
         weight = std::max(weight, 700);
     pango_font_description_set_weight(desc, static_cast<PangoWeight>(weight));
-    if (font.Style() & fsItalic)
+    if (font.Style().Contains(fsItalic))
         pango_font_description_set_style(desc, PANGO_STYLE_ITALIC);
     const double px = std::max(1.0, font.PixelSize());
     pango_font_description_set_absolute_size(desc, px * PANGO_SCALE);
     pango_layout_set_font_description(FLayout, desc);
 
     PangoAttrList* attrs = pango_attr_list_new();
-    if (font.Style() & fsUnderline)
+    if (font.Style().Contains(fsUnderline))
         pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    if (font.Style() & fsStrikeOut)
+    if (font.Style().Contains(fsStrikeOut))
         pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
     for (auto [start, end] : iconRuns) {
         PangoAttribute* family = pango_attr_family_new(kIconFamily);
