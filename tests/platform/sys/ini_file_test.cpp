@@ -1,0 +1,112 @@
+#include "platform/core/exceptions.h"
+#include "platform/sys/files.h"
+#include "platform/sys/ini_file.h"
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+std::string IniPath() { return (test_support::TempDir() / "settings.ini").string(); }
+
+TEST(IniFile, FirstWriteCreatesFileAndSectionWithCrLf)
+{
+    TIniFile ini(IniPath());
+    EXPECT_FALSE(FileExists(IniPath()));
+    EXPECT_EQ(ini.ReadString("Game", "Theme", "dflt"), "dflt");
+    EXPECT_FALSE(FileExists(IniPath())); // reading creates nothing
+    ini.WriteString("Game", "Theme", "dark");
+    ini.WriteInteger("Game", "Size", 8);
+    ini.WriteBool("Other", "Sound", true);
+    EXPECT_EQ(test_support::ReadFile(IniPath()),
+              "[Game]\r\nTheme=dark\r\nSize=8\r\n\r\n[Other]\r\nSound=1\r\n");
+    // A second object sees it at once: nothing is buffered.
+    EXPECT_EQ(TIniFile(IniPath()).ReadString("GAME", "theme", ""), "dark");
+}
+
+TEST(IniFile, TypedReads)
+{
+    test_support::WriteFile(IniPath(), "[S]\nint=42\nneg= -7 \nhex=0x1F\ndollar=$10\ntext=12abc\n"
+                                       "empty=\nzero=0\ntwo=2\nbig=99999999999\nquoted=\"a b\"\n");
+    TIniFile ini(IniPath());
+    const struct {
+        const char* key;
+        int value;
+    } ints[] = {{"int", 42},  {"neg", -7},   {"hex", 31},     {"dollar", 16},
+                {"text", -1}, {"empty", -1}, {"missing", -1}, {"big", -1}};
+    for (const auto& c : ints)
+        EXPECT_EQ(ini.ReadInteger("s", c.key, -1), c.value) << c.key;
+    EXPECT_FALSE(ini.ReadBool("S", "zero", true));
+    EXPECT_TRUE(ini.ReadBool("S", "two", false)); // any integer but 0
+    EXPECT_TRUE(ini.ReadBool("S", "text", true)); // not an integer: the default
+    EXPECT_FALSE(ini.ReadBool("S", "text", false));
+    EXPECT_EQ(ini.ReadString("S", "quoted", ""), "a b");
+}
+
+TEST(IniFile, RewriteKeepsCommentsUnknownLinesAndCase)
+{
+    test_support::WriteFile(IniPath(), "; settings\n[Main]\nKey=old\ngarbage line\n"
+                                       "[Broken\n# note\n[Next]\nA=1\n");
+    TIniFile ini(IniPath());
+    ini.WriteString("MAIN", "KEY", "new");
+    ini.WriteString("main", "Added", "x");
+    EXPECT_EQ(test_support::ReadFile(IniPath()),
+              "; settings\r\n[Main]\r\nKey=new\r\ngarbage line\r\n[Broken\r\n# note\r\nAdded=x\r\n"
+              "[Next]\r\nA=1\r\n");
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Main", "Next"}));
+    EXPECT_EQ(ini.ReadSection("MAIN"), (std::vector<std::string>{"Key", "Added"}));
+}
+
+TEST(IniFile, EraseAndDelete)
+{
+    TIniFile ini(IniPath());
+    ini.WriteString("A", "k1", "1");
+    ini.WriteString("A", "k2", "2");
+    ini.WriteString("B", "k", "3");
+    EXPECT_TRUE(ini.SectionExists("a"));
+    EXPECT_TRUE(ini.ValueExists("a", "K1"));
+    ini.DeleteKey("a", "K1");
+    EXPECT_FALSE(ini.ValueExists("A", "k1"));
+    EXPECT_TRUE(ini.ValueExists("A", "k2"));
+    ini.EraseSection("A");
+    EXPECT_FALSE(ini.SectionExists("A"));
+    EXPECT_EQ(ini.ReadString("B", "k", ""), "3");
+    ini.DeleteKey("Missing", "x"); // no error
+}
+
+TEST(IniFile, DamagedFilesAreReadAroundNotFatal)
+{
+    const std::string cases[] = {
+        std::string("[S]\nA=1\nB=2\n[T", 15),             // truncated mid-header
+        std::string("[S]\nA=1\nB=2\nC=\0\0\0\0", 18),     // NULs from a torn write
+        std::string("\xEF\xBB\xBF[S]\r\nA=1\r\nB=2\r\n"), // BOM
+        std::string("[S]\nA=1\n=nokey\nB=2"),             // no final line end
+        std::string("\x01\xff\xfe\n[S]\nA=1\nB=2\n"),     // garbage before the first section
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        test_support::WriteFile(IniPath(), bytes);
+        TIniFile ini(IniPath());
+        EXPECT_EQ(ini.ReadInteger("S", "A", 0), 1);
+        EXPECT_EQ(ini.ReadInteger("S", "B", 0), 2);
+        ini.WriteInteger("S", "A", 5);
+        EXPECT_EQ(ini.ReadInteger("S", "A", 0), 5);
+        EXPECT_EQ(ini.ReadInteger("S", "B", 0), 2);
+    }
+}
+
+TEST(IniFile, ValuesCannotBreakTheFile)
+{
+    TIniFile ini(IniPath());
+    ini.WriteString("S", "k", "line1\r\n[Injected]\r\nx=1");
+    EXPECT_FALSE(ini.SectionExists("Injected"));
+    const std::pair<const char*, const char*> badNames[] = {
+        {"S", "a=b"}, {"", "k"}, {"S", ""}, {"S", "[T]"}, {"S", ";k"}, {"A]B", "k"}, {"S\nT", "k"}};
+    for (const auto& [section, key] : badNames)
+        EXPECT_THROW(ini.WriteString(section, key, "v"), EInOutError) << section << " " << key;
+    EXPECT_EQ(ini.ReadSections(), std::vector<std::string>{"S"});
+}
+
+} // namespace

@@ -1,0 +1,378 @@
+#include "platform/sys/files.h"
+#include "platform/sys/registry.h"
+#include "platform/sys/registry_store.h"
+#include "tests/support/test_env.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace platform;
+using registry::HiveFile;
+
+namespace {
+
+const char* const ShellFolders =
+    "\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+std::string UserFile() { return registry::HiveFilePath(HiveFile::CurrentUser); }
+
+TEST(RegistryStore, FilesLiveUnderTheStateRoot)
+{
+    const std::string state = test_support::TestRoot().string() + "/state";
+    EXPECT_EQ(UserFile(), state + "/registry/HKEY_CURRENT_USER.reg");
+    EXPECT_EQ(registry::HiveFilePath(HiveFile::LocalMachine),
+              state + "/registry/HKEY_LOCAL_MACHINE.reg");
+    ::unsetenv("PLATFORM_STATE_ROOT");
+    EXPECT_EQ(UserFile(), test_support::HomeDir().string() +
+                              "/.local/share/tavrin/registry/HKEY_CURRENT_USER.reg");
+}
+
+TEST(RegistryStore, EveryValueTypeSurvivesTheTextFormat)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Test\\Types", true));
+    const std::string tricky = "quote \" back \\ end\\";
+    reg.WriteString("", "default value");
+    reg.WriteString("Plain", tricky);
+    reg.WriteString("Unicode", "\xC3\xBC \xE2\x82\xAC \xF0\x9F\x98\x80");
+    reg.WriteString("Lines", "one\r\ntwo");
+    reg.WriteExpandString("Expand", "%USERPROFILE%\\x");
+    reg.WriteInteger("Dword", -2);
+    reg.WriteInt64("Qword", 0x1122334455667788LL);
+    reg.WriteMultiString("Multi", {"a", "b c"});
+    const unsigned char blob[] = {0, 1, 0xFE, 0xFF};
+    reg.WriteBinaryData("Blob", blob, 4);
+    std::vector<unsigned char> big(100, 0xAB);
+    reg.WriteBinaryData("Big", big.data(), 100);
+    reg.WriteRawValue("Odd", 0x20, {1, 2});
+
+    const std::string text = test_support::ReadFile(UserFile());
+    EXPECT_EQ(text.rfind("Windows Registry Editor Version 5.00\r\n\r\n", 0), 0u);
+    for (const char* line :
+         {"[HKEY_CURRENT_USER\\Software\\Test\\Types]\r\n", "@=\"default value\"\r\n",
+          "\"Plain\"=\"quote \\\" back \\\\ end\\\\\"\r\n", "\"Dword\"=dword:fffffffe\r\n",
+          "\"Qword\"=hex(b):88,77,66,55,44,33,22,11\r\n", "\"Blob\"=hex:00,01,fe,ff\r\n",
+          "\"Expand\"=hex(2):25,00,55,00",
+          "\"Multi\"=hex(7):61,00,00,00,62,00,20,00,63,00,00,00,00,00\r\n",
+          "\"Lines\"=hex(1):", "\"Odd\"=hex(20):01,02\r\n", ",\\\r\n  ab,"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+
+    // Parse the file again and compare every value.
+    registry::Key parsed = registry::Parse(text, "HKEY_CURRENT_USER", UserFile());
+    const registry::Key* key = parsed.Find({"Software", "Test", "Types"});
+    ASSERT_NE(key, nullptr);
+    TRegistry fresh;
+    ASSERT_TRUE(fresh.OpenKeyReadOnly("\\Software\\Test\\Types"));
+    for (const registry::Value& value : key->values) {
+        auto live = fresh.ReadRawValue(value.name);
+        ASSERT_TRUE(live) << value.name;
+        EXPECT_EQ(live->type, value.type) << value.name;
+        EXPECT_EQ(live->data, value.data) << value.name;
+    }
+    EXPECT_EQ(key->values.size(), 11u);
+    EXPECT_EQ(fresh.ReadString("Plain"), tricky);
+    EXPECT_EQ(fresh.ReadString("Lines"), "one\r\ntwo");
+    EXPECT_EQ(fresh.ReadString("Unicode"), "\xC3\xBC \xE2\x82\xAC \xF0\x9F\x98\x80");
+    EXPECT_EQ(fresh.ReadMultiString("Multi"), (std::vector<std::string>{"a", "b c"}));
+    EXPECT_EQ(fresh.ReadInt64("Qword"), 0x1122334455667788LL);
+}
+
+TEST(RegistryStore, HandEditedFileIsReadLikeAnExport)
+{
+    test_support::WriteFile(UserFile(), "\xEF\xBB\xBFWindows Registry Editor Version 5.00\n\n"
+                                        "; a comment\n"
+                                        "[HKEY_CURRENT_USER\\Software\\Hand]\n"
+                                        "\"Name\" = \"Value\"\n"
+                                        "\"Bin\"=hex:01,02,\\\n"
+                                        "  03\n"
+                                        "\"Gone\"=\"x\"\n"
+                                        "\"Gone\"=-\n"
+                                        "[HKEY_CURRENT_USER\\Software\\Hand\\Drop]\n"
+                                        "[-HKEY_CURRENT_USER\\Software\\Hand\\Drop]\n");
+    TRegistry reg(KEY_READ);
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\hand", false));
+    EXPECT_EQ(reg.ReadString("name"), "Value");
+    unsigned char bytes[3] = {};
+    EXPECT_EQ(reg.ReadBinaryData("Bin", bytes, 3), 3);
+    EXPECT_EQ(bytes[2], 3);
+    EXPECT_FALSE(reg.ValueExists("Gone"));
+    EXPECT_FALSE(reg.HasSubKeys());
+}
+
+TEST(RegistryStore, BrokenFileIsRefusedWithFileAndLineAndKept)
+{
+    const struct {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"REGEDIT5\n", "line 1:"},
+        {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n\"x\"=dword:xyz\n",
+         "line 4:"},
+        {"Windows Registry Editor Version 5.00\n\"x\"=\"no key yet\"\n", "line 2:"},
+        {"Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\Wrong]\n", "line 2:"},
+        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"x\"=\"open\n", "line 3:"},
+        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"x\"=hex:1,zz\n",
+         "line 3:"},
+        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"x\"=hex:01,\\\n"
+         "  02,\\\n  0g\n\"y\"=dword:1\n",
+         "line 3:"},
+        {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A\n", "line 2:"},
+        {"", "line 1:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        test_support::WriteFile(UserFile(), c.text);
+        TRegistry reg;
+        EXPECT_FALSE(reg.OpenKey("\\Software", true));
+        EXPECT_EQ(reg.LastError(), ERROR_BADDB);
+        EXPECT_NE(reg.LastErrorMsg().find(UserFile()), std::string::npos);
+        EXPECT_NE(reg.LastErrorMsg().find(c.line), std::string::npos) << reg.LastErrorMsg();
+        EXPECT_THROW(reg.CreateKey("\\Software\\New"), ERegistryException);
+        EXPECT_FALSE(reg.KeyExists("\\Software"));
+        EXPECT_EQ(test_support::ReadFile(UserFile()), c.text); // untouched
+    }
+    // Once repaired, the store reads it again.
+    test_support::WriteFile(UserFile(), "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\"
+                                        "Fixed]\n\"v\"=dword:00000007\n");
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Fixed", false));
+    EXPECT_EQ(reg.ReadInteger("v"), 7);
+}
+
+TEST(RegistryStore, AnyDamagedTextParsesOrFailsCleanly)
+{
+    registry::Key root("HKEY_CURRENT_USER");
+    registry::Key& key = root.Create({"Software", "Damage"});
+    key.SetValue({"Text", REG_SZ, registry::EncodeString("a \"quoted\" \\ value")});
+    key.SetValue({"Multi", REG_MULTI_SZ, registry::EncodeMultiString({"x", "y"})});
+    key.SetValue({"Bin", REG_BINARY, std::vector<std::uint8_t>(40, 0x5A)});
+    key.SetValue({"", REG_DWORD, {1, 0, 0, 0}});
+    const std::string good = registry::Serialize(root, "HKEY_CURRENT_USER");
+    // Every truncation, and every single byte replaced by a troublesome one.
+    for (std::size_t cut = 0; cut < good.size(); ++cut) {
+        try {
+            registry::Parse(good.substr(0, cut), "HKEY_CURRENT_USER", "f");
+        } catch (const registry::StoreError& e) {
+            EXPECT_EQ(e.code, ERROR_BADDB);
+        }
+        for (char bad : {'\0', '"', '\\', '[', '\n', '\xff'}) {
+            std::string damaged = good;
+            damaged[cut] = bad;
+            try {
+                registry::Parse(damaged, "HKEY_CURRENT_USER", "f");
+            } catch (const registry::StoreError& e) {
+                EXPECT_NE(e.Message().find("line "), std::string::npos);
+            }
+        }
+    }
+}
+
+TEST(RegistryStore, FirstUseSeedsShellFoldersFromXdgUserDirs)
+{
+    const std::string home = test_support::HomeDir().string();
+    test_support::WriteFile(test_support::HomeDir() / ".config/user-dirs.dirs",
+                            "# written by xdg-user-dirs-update\n"
+                            "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+                            "XDG_DOWNLOAD_DIR=\"/data/downloads\"\n"
+                            "XDG_MUSIC_DIR=\"$HOME/\"\n");
+    EXPECT_FALSE(FileExists(UserFile()));
+    TRegistry reg(KEY_READ);
+    ASSERT_TRUE(reg.OpenKey(ShellFolders, false));
+    EXPECT_TRUE(FileExists(UserFile())); // written out for people and tools
+    struct stat st {};
+    ASSERT_EQ(::stat(UserFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const struct {
+        const char* name;
+        std::string value;
+    } cases[] = {
+        {"Desktop", "%USERPROFILE%/Schreibtisch"},
+        {"Personal", "%USERPROFILE%/Documents"},
+        {"{374DE290-123F-4565-9164-39C4925E467B}", "/data/downloads"},
+        {"My Music", "%USERPROFILE%/Music"}, // a disabled folder falls back
+        {"Programs", "%USERPROFILE%/.local/share/applications"},
+        {"AppData", "%USERPROFILE%/.config"},
+        {"Local AppData", "%USERPROFILE%/.local/share"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(reg.ReadString(c.name), c.value) << c.name;
+        EXPECT_EQ(reg.GetDataType(c.name), rdExpandString);
+    }
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell "
+                            "Folders",
+                            false));
+    EXPECT_EQ(reg.ReadString("Desktop"), home + "/Schreibtisch");
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Microsoft\\Windows\\DWM", false));
+    EXPECT_EQ(static_cast<std::uint32_t>(reg.ReadInteger("AccentColor")), 0xFFD77800u);
+    ASSERT_TRUE(
+        reg.OpenKey("\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize", false));
+    EXPECT_EQ(reg.ReadInteger("AppsUseLightTheme"), 1);
+}
+
+TEST(RegistryStore, DarkDesktopSeedsDarkApps)
+{
+    ::setenv("GTK_THEME", "Adwaita:dark", 1);
+    TRegistry reg(KEY_READ);
+    ASSERT_TRUE(
+        reg.OpenKey("\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize", false));
+    EXPECT_EQ(reg.ReadInteger("AppsUseLightTheme"), 0);
+}
+
+TEST(RegistryStore, MachineHiveNeedsRoot)
+{
+    registry::SetElevationOverride(false);
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    EXPECT_FALSE(reg.OpenKey("\\SOFTWARE\\Microsoft", false));
+    EXPECT_EQ(reg.LastError(), ERROR_ACCESS_DENIED);
+    EXPECT_THROW(reg.CreateKey("\\SOFTWARE\\Vendor"), ERegistryException);
+    EXPECT_FALSE(reg.DeleteKey("\\SOFTWARE\\Microsoft"));
+    EXPECT_EQ(reg.LastError(), ERROR_ACCESS_DENIED);
+    ASSERT_TRUE(reg.OpenKeyReadOnly("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\"
+                                    "Shell Folders"));
+    EXPECT_EQ(reg.ReadString("Common AppData"),
+              test_support::TestRoot().string() + "/state/ProgramData");
+    EXPECT_THROW(reg.WriteString("x", "y"), ERegistryException);
+    EXPECT_EQ(reg.LastError(), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(FileExists(registry::HiveFilePath(HiveFile::LocalMachine)));
+
+    registry::SetElevationOverride(true);
+    TRegistry admin;
+    admin.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(admin.OpenKey("\\SOFTWARE\\Vendor", true));
+    admin.WriteInteger("Installed", 1);
+    EXPECT_TRUE(FileExists(registry::HiveFilePath(HiveFile::LocalMachine)));
+}
+
+TEST(RegistryStore, ViewsAndAliases)
+{
+    registry::SetElevationOverride(true);
+    TRegistry view32(KEY_ALL_ACCESS | KEY_WOW64_32KEY);
+    view32.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(view32.OpenKey("\\Software\\Vendor\\App", true));
+    view32.WriteString("Path", "32");
+
+    TRegistry view64(KEY_READ | KEY_WOW64_64KEY);
+    view64.SetRootKey(HKEY_LOCAL_MACHINE);
+    EXPECT_FALSE(view64.KeyExists("\\Software\\Vendor\\App"));
+    ASSERT_TRUE(view64.OpenKey("\\Software\\WOW6432Node\\Vendor\\App", false));
+    EXPECT_EQ(view64.ReadString("Path"), "32");
+
+    // The user's software branch is shared by both views.
+    TRegistry user32(KEY_ALL_ACCESS | KEY_WOW64_32KEY);
+    ASSERT_TRUE(user32.OpenKey("\\Software\\Shared", true));
+    TRegistry user(KEY_READ);
+    EXPECT_TRUE(user.KeyExists("\\Software\\Shared"));
+
+    TRegistry classes;
+    classes.SetRootKey(HKEY_CLASSES_ROOT);
+    ASSERT_TRUE(classes.OpenKey("\\.chess", true));
+    EXPECT_TRUE(user.KeyExists("\\Software\\Classes\\.chess"));
+
+    TRegistry bogus;
+    bogus.SetRootKey(0x1234);
+    EXPECT_FALSE(bogus.OpenKey("\\x", false));
+    EXPECT_EQ(bogus.LastError(), ERROR_INVALID_HANDLE);
+}
+
+// ---- several processes -----------------------------------------------------------------------
+
+int RunChild(const std::function<void()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int code = 0;
+        try {
+            body();
+        } catch (...) {
+            code = 3;
+        }
+        ::_exit(code);
+    }
+    return pid;
+}
+
+int Wait(pid_t pid)
+{
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(RegistryProcesses, ValueWrittenByOneProcessIsReadByAnother)
+{
+    TRegistry reader(KEY_READ);
+    ASSERT_TRUE(reader.OpenKey(ShellFolders, false)); // the hive is loaded and cached here
+    EXPECT_FALSE(reader.KeyExists("\\Software\\Shared\\Key"));
+
+    const pid_t child = RunChild([] {
+        TRegistry writer;
+        if (!writer.OpenKey("\\Software\\Shared\\Key", true))
+            ::_exit(1);
+        writer.WriteString("Greeting", "from the child");
+    });
+    ASSERT_EQ(Wait(child), 0);
+
+    ASSERT_TRUE(reader.OpenKey("\\Software\\Shared\\Key", false));
+    EXPECT_EQ(reader.ReadString("Greeting"), "from the child");
+}
+
+TEST(RegistryProcesses, ChangeThatKeepsSizeInodeAndTimeIsSeen)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Same", true));
+    reg.WriteString("v", "one");
+    struct stat before {};
+    ASSERT_EQ(::stat(UserFile().c_str(), &before), 0);
+
+    // Another writer's file that happens to match in everything but content.
+    std::string text = test_support::ReadFile(UserFile());
+    const std::size_t at = text.find("\"v\"=\"one\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 9, "\"v\"=\"two\"");
+    FILE* f = std::fopen(UserFile().c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, UserFile().c_str(), times, 0), 0);
+
+    EXPECT_EQ(reg.ReadString("v"), "two");
+}
+
+TEST(RegistryProcesses, TwoWritersLoseNothing)
+{
+    TRegistry setup;
+    ASSERT_TRUE(setup.OpenKey("\\Software\\Race", true)); // seed written before the race
+    const auto writer = [](const std::string& prefix) {
+        return [prefix] {
+            TRegistry reg;
+            if (!reg.OpenKey("\\Software\\Race", false))
+                ::_exit(1);
+            for (int i = 0; i < 500; ++i)
+                reg.WriteInteger(prefix + std::to_string(i), i);
+        };
+    };
+    const pid_t a = RunChild(writer("A"));
+    const pid_t b = RunChild(writer("B"));
+    ASSERT_EQ(Wait(a), 0);
+    ASSERT_EQ(Wait(b), 0);
+
+    const std::string text = test_support::ReadFile(UserFile());
+    registry::Key parsed = registry::Parse(text, "HKEY_CURRENT_USER", UserFile());
+    const registry::Key* race = parsed.Find({"Software", "Race"});
+    ASSERT_NE(race, nullptr);
+    EXPECT_EQ(race->values.size(), 1000u);
+    TRegistry reg(KEY_READ);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Race", false));
+    for (int i = 0; i < 500; i += 37) {
+        EXPECT_EQ(reg.ReadInteger("A" + std::to_string(i)), i);
+        EXPECT_EQ(reg.ReadInteger("b" + std::to_string(i)), i);
+    }
+}
+
+} // namespace
