@@ -1,0 +1,101 @@
+#pragma once
+
+// The pictures and sounds of the textures folder (".\Assets" by default). The table of 34
+// picture slots is made once and every load replaces the content of its images, so whatever
+// holds on to a slot sees the new picture. Slots 0..12 are the interface pictures, the pieces
+// sit at 13 + 7 * colour + piece; the other slots stay empty. "background.png" goes to the
+// window's background picture instead.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "chess/rules/game_host.h"
+#include "chess/rules/types.h"
+#include "chess/storage/settings.h"
+#include "platform/gfx/picture.h"
+#include "platform/gfx/png_image.h"
+
+namespace chess {
+
+inline constexpr int TextureSlotCount = 34;
+inline constexpr int InterfaceTextureCount = 13;
+using TTextures = std::array<std::unique_ptr<platform::TPngImage>, TextureSlotCount>;
+
+// Interface slots.
+enum TTextureSlot : int {
+    txBoard = 0,
+    txHover = 1,
+    txSelected = 2,
+    txMoveTarget = 3,
+    txHint = 4,
+    txButtonMore = 5,
+    txButtonLess = 6,
+    txButtonAbout = 7,
+    txButtonSettings = 8,
+    txButtonReload = 9,
+    txButtonSave = 10,
+    txButtonLoad = 11,
+    txButtonHint = 12,
+};
+
+inline constexpr const char* BackgroundFileName = "\\background.png";
+
+inline constexpr const char* TextureErrorTitle = "Texture error";
+inline constexpr const char* TexturesRestoredText =
+    "The textures could not be loaded. The defaults have been restored.";
+inline constexpr const char* TexturesFailedText =
+    "Something went wrong. The textures could not be loaded.";
+inline constexpr const char* TexturesDialogErrorTitle = "Eroare texturi";
+inline constexpr const char* TexturesPickedErrorText =
+    "Texturile nu au putut fi încărcate. Este valid folderul de texturi?";
+inline constexpr const char* TexturesResetErrorText = "Texturile nu au putut fi încărcate";
+
+// --- Names ----------------------------------------------------------------------------------
+
+// "black", "white"; other values give an empty word.
+std::string PieceColorToString(TPieceColor Color);
+// "rook" .. "pawn"; Empty and other values give an empty word.
+std::string PieceToString(TPiece Piece);
+// The slot of a piece picture.
+constexpr int PieceTextureSlot(TPieceColor Color, TPiece Piece)
+{
+    return 13 + 7 * static_cast<int>(Color) + static_cast<int>(Piece);
+}
+// The file of a slot, starting with a backslash ("\game_board.png"); empty for an unused slot.
+std::string TextureFileName(int Slot);
+
+// --- Loading ----------------------------------------------------------------------------------
+
+// Makes the 25 images (slots 0..12 and the twelve pieces). Once, before the first load.
+void CreateTextures(TTextures& Textures);
+
+// Loads slots 0..12, the black pieces rook to pawn, the white pieces, then Folder +
+// "\background.png" into Background. Folder is used as given, the file names appended. Stops at
+// the first file that cannot be loaded and raises its error: the images loaded before it keep
+// their new content, the rest keep the old.
+void LoadTextures(TTextures& Textures, const std::string& Folder, platform::TPicture& Background);
+
+// At window creation: the settings' folder; on failure the default folder after an error
+// dialog; when that fails too, a second dialog and Terminate. False when Terminate was called.
+bool LoadTexturesAtStart(TTextures& Textures, TSettings& Settings, platform::TPicture& Background,
+                         IGameHost& Host, const std::function<void()>& Terminate);
+
+// "Load textures" of the settings dialog, with the folder the user picked: on failure an error
+// dialog, then the previous folder is loaded again (its errors ignored). Redraws either way.
+bool LoadPickedTextures(TTextures& Textures, TSettings& Settings, platform::TPicture& Background,
+                        const std::string& PickedFolder, IGameHost& Host);
+
+// The settings dialog's reset: back to ".\Assets"; a failure shows an error dialog and the
+// folder stays the default one.
+bool ResetTextures(TTextures& Textures, TSettings& Settings, platform::TPicture& Background,
+                   IGameHost& Host);
+
+// --- Sound ------------------------------------------------------------------------------------
+
+// Plays TexturesFolder + "\" + Name without waiting, cutting off the sound still playing; a
+// missing file plays the default sound. Nothing when sound is off.
+void PlayEffect(const TSettings& Settings, const std::string& Name);
+
+} // namespace chess

@@ -1,0 +1,287 @@
+#include "chess/storage/textures.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "chess/storage/data_folder.h"
+#include "platform/core/exceptions.h"
+#include "platform/sys/files.h"
+#include "platform/sys/sound.h"
+#include "tests/chess/storage/storage_test_util.h"
+#include "tests/support/test_env.h"
+
+using namespace chess;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every picture file in load order, background last.
+std::vector<std::string> LoadOrder()
+{
+    std::vector<std::string> files;
+    for (int slot = 0; slot < 13; ++slot)
+        files.push_back(TextureFileName(slot).substr(1));
+    for (const char* color : {"black", "white"})
+        for (const char* piece : {"rook", "knight", "bishop", "queen", "king", "pawn"})
+            files.push_back(std::string(color) + "_" + piece + ".png");
+    files.push_back("background.png");
+    return files;
+}
+
+// The slot a file of LoadOrder goes to; -1 for the background.
+int SlotOf(std::size_t orderIndex)
+{
+    if (orderIndex < 13)
+        return static_cast<int>(orderIndex);
+    if (orderIndex < 25)
+        return orderIndex < 19 ? 21 + static_cast<int>(orderIndex - 13)
+                               : 28 + static_cast<int>(orderIndex - 19);
+    return -1;
+}
+
+// Tiny pictures that tell which folder they came from (red) and which file they are (green).
+std::string MakeFolder(const std::string& name, std::uint8_t id, const std::string& skip = "",
+                       const std::string& corrupt = "")
+{
+    const fs::path dir = test_support::TempDir() / name;
+    fs::create_directories(dir);
+    const std::vector<std::string> files = LoadOrder();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i] == skip)
+            continue;
+        if (files[i] == corrupt) {
+            test_support::WriteFile(dir / files[i], "\x89PNG\r\n\x1a\n truncated");
+            continue;
+        }
+        const std::vector<std::uint8_t> rgba{id, static_cast<std::uint8_t>(i), 0, 255,
+                                             id, static_cast<std::uint8_t>(i), 0, 128};
+        const std::vector<std::uint8_t> png = platform::EncodePngRGBA(2, 1, rgba.data(), true);
+        test_support::WriteFile(dir / files[i], std::string(png.begin(), png.end()));
+    }
+    return dir.string();
+}
+
+int FolderId(const platform::TGraphic* graphic)
+{
+    const auto* png = dynamic_cast<const platform::TPngImage*>(graphic);
+    return png && png->Width() > 0 ? png->RGBARow(0)[0] : -1;
+}
+
+class TexturesTest : public testing::Test {
+protected:
+    storage_test::RecordingHost host;
+    TTextures textures;
+    platform::TPicture background;
+    TSettings settings;
+    int terminated = 0;
+
+    void SetUp() override
+    {
+        CreateTextures(textures);
+        // ".\Assets" is relative to the current folder.
+        ASSERT_EQ(::chdir(test_support::TempDir().c_str()), 0);
+    }
+
+    // The folder id each file of LoadOrder currently shows.
+    std::vector<int> Ids() const
+    {
+        std::vector<int> ids;
+        for (std::size_t i = 0; i < LoadOrder().size(); ++i) {
+            const int slot = SlotOf(i);
+            ids.push_back(slot < 0 ? FolderId(background.Graphic())
+                                   : FolderId(textures[static_cast<std::size_t>(slot)].get()));
+        }
+        return ids;
+    }
+
+    std::function<void()> Terminate()
+    {
+        return [this] { ++terminated; };
+    }
+};
+
+TEST_F(TexturesTest, EveryFileGoesToItsSlot)
+{
+    for (int slot = 0; slot < TextureSlotCount; ++slot)
+        EXPECT_EQ(textures[static_cast<std::size_t>(slot)] != nullptr,
+                  slot < 13 || (slot >= 21 && slot <= 26) || slot >= 28)
+            << slot;
+    EXPECT_EQ(PieceTextureSlot(TPieceColor::Black, TPiece::Rook), 21);
+    EXPECT_EQ(PieceTextureSlot(TPieceColor::White, TPiece::Pawn), 33);
+
+    LoadTextures(textures, MakeFolder("a", 1), background);
+    const std::vector<std::string> files = LoadOrder();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i]);
+        const int slot = SlotOf(i);
+        const platform::TGraphic* graphic =
+            slot < 0 ? background.Graphic() : textures[static_cast<std::size_t>(slot)].get();
+        const auto* png = dynamic_cast<const platform::TPngImage*>(graphic);
+        ASSERT_NE(png, nullptr);
+        EXPECT_EQ(png->RGBARow(0)[0], 1);
+        EXPECT_EQ(png->RGBARow(0)[1], i);
+    }
+}
+
+TEST_F(TexturesTest, TheGeneratedDefaultAssetsLoad)
+{
+    LoadTextures(textures, (test_support::BinaryDir() / "Assets").string(), background);
+    EXPECT_EQ(textures[txBoard]->Width(), 940);
+    EXPECT_EQ(textures[txBoard]->Height(), 940);
+    EXPECT_GT(background.Width(), 0);
+}
+
+TEST_F(TexturesTest, LoadingStopsAtTheFirstFailureAndReplacesInPlace)
+{
+    struct Case {
+        const char* missing;
+        const char* corrupt;
+        std::size_t firstOld; // index in LoadOrder of the first file that keeps folder A
+    };
+    const Case cases[] = {
+        {"background.png", "", 25}, {"game_board.png", "", 0},   {"", "black_queen.png", 16},
+        {"white_rook.png", "", 19}, {"button_hint.png", "", 12},
+    };
+    const std::string a = MakeFolder("a", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.missing) + c.corrupt);
+        LoadTextures(textures, a, background);
+        std::vector<const platform::TPngImage*> objects;
+        for (const auto& image : textures)
+            objects.push_back(image.get());
+
+        const std::string b =
+            MakeFolder(std::string("b") + c.missing + c.corrupt, 2, c.missing, c.corrupt);
+        EXPECT_THROW(LoadTextures(textures, b, background), platform::Exception);
+
+        std::vector<int> expected(LoadOrder().size(), 1);
+        std::fill(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(c.firstOld), 2);
+        EXPECT_EQ(Ids(), expected);
+        for (std::size_t slot = 0; slot < textures.size(); ++slot)
+            EXPECT_EQ(textures[slot].get(), objects[slot]);
+    }
+}
+
+TEST_F(TexturesTest, StartUpLoadsTheSettingsFolder)
+{
+    settings.TexturesFolder = MakeFolder("mine", 4);
+    MakeFolder("Assets", 1);
+    EXPECT_TRUE(LoadTexturesAtStart(textures, settings, background, host, Terminate()));
+    EXPECT_EQ(Ids(), std::vector<int>(26, 4));
+    EXPECT_TRUE(host.Log.empty());
+}
+
+TEST_F(TexturesTest, StartUpFallsBackToTheDefaultFolder)
+{
+    MakeFolder("Assets", 1);
+    settings.TexturesFolder = (test_support::TempDir() / "nowhere").string();
+    EXPECT_TRUE(LoadTexturesAtStart(textures, settings, background, host, Terminate()));
+    EXPECT_EQ(host.Log, std::vector<std::string>{"error Texture error | The textures could not be "
+                                                 "loaded. The defaults have been restored."});
+    EXPECT_EQ(settings.TexturesFolder, ".\\Assets");
+    EXPECT_EQ(Ids(), std::vector<int>(26, 1));
+    EXPECT_EQ(terminated, 0);
+
+    // The fallback is what the next close stores.
+    const std::string dataFolder = ResolveDataFolder();
+    ProcessSettings(settings, dataFolder, false);
+    TSettings next;
+    next.TexturesFolder = "unread";
+    ProcessSettings(next, dataFolder, true);
+    EXPECT_EQ(next.TexturesFolder, ".\\Assets");
+}
+
+TEST_F(TexturesTest, StartUpWithoutAnyTexturesTerminates)
+{
+    settings.TexturesFolder = (test_support::TempDir() / "nowhere").string();
+    EXPECT_FALSE(LoadTexturesAtStart(textures, settings, background, host, Terminate()));
+    EXPECT_EQ(
+        host.Log,
+        (std::vector<std::string>{
+            "error Texture error | The textures could not be loaded. The defaults have been "
+            "restored.",
+            "error Texture error | Something went wrong. The textures could not be loaded."}));
+    EXPECT_EQ(terminated, 1);
+}
+
+TEST_F(TexturesTest, PickingABadFolderRestoresThePreviousOne)
+{
+    const std::string a = MakeFolder("a", 1);
+    settings.TexturesFolder = a;
+    LoadTextures(textures, a, background);
+
+    const std::string bad = MakeFolder("bad", 2, "background.png");
+    EXPECT_FALSE(LoadPickedTextures(textures, settings, background, bad, host));
+    EXPECT_EQ(host.Log, (std::vector<std::string>{"error Eroare texturi | Texturile nu au putut fi "
+                                                  "încărcate. Este valid folderul de texturi?",
+                                                  "redraw"}));
+    EXPECT_EQ(settings.TexturesFolder, a);
+    EXPECT_EQ(Ids(), std::vector<int>(26, 1));
+
+    host.Log.clear();
+    const std::string good = MakeFolder("good", 3);
+    EXPECT_TRUE(LoadPickedTextures(textures, settings, background, good, host));
+    EXPECT_EQ(host.Log, std::vector<std::string>{"redraw"});
+    EXPECT_EQ(settings.TexturesFolder, good);
+    EXPECT_EQ(Ids(), std::vector<int>(26, 3));
+}
+
+TEST_F(TexturesTest, ResetGoesBackToTheDefaultFolder)
+{
+    settings.TexturesFolder = MakeFolder("mine", 4);
+    EXPECT_FALSE(ResetTextures(textures, settings, background, host));
+    EXPECT_EQ(host.Log, std::vector<std::string>{
+                            "error Eroare texturi | Texturile nu au putut fi încărcate"});
+    EXPECT_EQ(settings.TexturesFolder, ".\\Assets");
+
+    host.Log.clear();
+    MakeFolder("Assets", 1);
+    EXPECT_TRUE(ResetTextures(textures, settings, background, host));
+    EXPECT_EQ(host.Log, std::vector<std::string>{"redraw"});
+    EXPECT_EQ(Ids(), std::vector<int>(26, 1));
+}
+
+TEST(SoundEffects, PlayFromTheTexturesFolderOnlyWhenSoundIsOn)
+{
+    using platform::TSoundEvent;
+    platform::ResetSound();
+    ASSERT_TRUE(platform::SoundIsRecording());
+    TSettings settings;
+    settings.TexturesFolder = (test_support::BinaryDir() / "Assets").string();
+    // The sound layer reports the names as system paths.
+    const std::string notif = platform::NativePath(settings.TexturesFolder + "\\notif.wav");
+    const std::string click = platform::NativePath(settings.TexturesFolder + "\\click.wav");
+
+    PlayEffect(settings, "notif.wav");
+    PlayEffect(settings, "click.wav"); // cuts the notification short
+    settings.EnableSound = false;
+    PlayEffect(settings, "win.wav");
+    settings.EnableSound = true;
+    settings.TexturesFolder = "nowhere";
+    PlayEffect(settings, "win.wav"); // a missing file plays the default sound
+
+    std::vector<std::string> log;
+    for (const platform::TSoundRecord& r : platform::NullAudioLog())
+        log.push_back(std::string(r.Event == TSoundEvent::Started ? "start " : "stop ") +
+                      (r.Default ? "default for " : "") + r.Name);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"start " + notif, "stop " + notif, "start " + click,
+                                        "stop " + click, "start default for nowhere/win.wav"}));
+}
+
+TEST(TextureNames, WordsForColoursAndPieces)
+{
+    EXPECT_EQ(PieceColorToString(TPieceColor::White), "white");
+    EXPECT_EQ(PieceColorToString(TPieceColor::None), "");
+    EXPECT_EQ(PieceToString(TPiece::Knight), "knight");
+    EXPECT_EQ(PieceToString(TPiece::Empty), "");
+    EXPECT_EQ(TextureFileName(PieceTextureSlot(TPieceColor::Black, TPiece::King)),
+              "\\black_king.png");
+    EXPECT_EQ(TextureFileName(13), "");
+}
+
+} // namespace
