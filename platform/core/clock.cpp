@@ -63,14 +63,19 @@ ClockTime FakeClock::Now() const
 
 void FakeClock::SleepUntil(ClockTime deadline)
 {
+    SleepUntil(deadline, [] { return false; });
+}
+
+void FakeClock::SleepUntil(ClockTime deadline, const std::function<bool()>& cancelled)
+{
     {
         std::unique_lock lock(mutex_);
-        if (deadline <= now_)
+        if (deadline <= now_ || cancelled())
             return;
         if (!autoAdvance_) {
             const auto slot = sleepers_.insert(deadline);
             changed_.notify_all();
-            changed_.wait(lock, [&] { return now_ >= deadline; });
+            changed_.wait(lock, [&] { return now_ >= deadline || cancelled(); });
             sleepers_.erase(slot);
             return;
         }
@@ -78,6 +83,15 @@ void FakeClock::SleepUntil(ClockTime deadline)
         changed_.notify_all();
     }
     NotifyListeners();
+}
+
+void FakeClock::WakeSleepers()
+{
+    {
+        // Whatever a sleeper's `cancelled` reads was set before this lock: no wake-up is lost.
+        std::lock_guard lock(mutex_);
+    }
+    changed_.notify_all();
 }
 
 void FakeClock::Advance(ClockDuration by)

@@ -28,6 +28,14 @@ public:
     // Blocks the calling thread until Now() >= deadline.
     virtual void SleepUntil(ClockTime deadline) = 0;
     void SleepFor(ClockDuration duration) { SleepUntil(Now() + duration); }
+    // Like SleepUntil, but also returns once `cancelled()` holds when WakeSleepers is called
+    // (a worker asked to end need not sleep out its pause). The default ignores `cancelled`.
+    virtual void SleepUntil(ClockTime deadline, const std::function<bool()>& cancelled)
+    {
+        (void)cancelled;
+        SleepUntil(deadline);
+    }
+    virtual void WakeSleepers() {}
 
     // How long a waiter may block in real time before this clock can reach `deadline`, rounded
     // up to whole milliseconds. nullopt means no real-time bound: the clock moves only by
@@ -37,6 +45,7 @@ public:
 
 class RealClock final : public IClock {
 public:
+    using IClock::SleepUntil;
     ClockTime Now() const override;
     void SleepUntil(ClockTime deadline) override;
     std::optional<std::chrono::milliseconds> RealTimeUntil(ClockTime deadline) const override;
@@ -49,6 +58,8 @@ public:
 
     ClockTime Now() const override;
     void SleepUntil(ClockTime deadline) override;
+    void SleepUntil(ClockTime deadline, const std::function<bool()>& cancelled) override;
+    void WakeSleepers() override;
     std::optional<std::chrono::milliseconds> RealTimeUntil(ClockTime) const override
     {
         return std::nullopt;
