@@ -585,7 +585,10 @@ template <class T> TComponent* Construct(TComponent* owner) { return new T(owner
 template <class T> const TClassInfo& MakeClassInfo(const char* name)
 {
     TClassInfo::Factory factory = nullptr;
-    if constexpr (!std::is_abstract_v<T> && std::is_constructible_v<T, TComponent*>)
+    // Only components are made by name: a persistent whose constructor takes its owning
+    // persistent would otherwise accept a TComponent* too.
+    if constexpr (!std::is_abstract_v<T> && std::is_base_of_v<TComponent, T> &&
+                  std::is_constructible_v<T, TComponent*>)
         factory = &Construct<T>;
     static TClassInfo info(name, &T::inherited::StaticClass(), factory);
     if constexpr (HasOwnDefineProperties<T>) {

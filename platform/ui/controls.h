@@ -109,6 +109,13 @@ enum TControlStyleFlag : std::uint8_t {
     csPaintBlackOpaqueOnGlass,
     csOverrideStylePaint
 };
+PLATFORM_ENUM(TControlStyleFlag, "csAcceptsControls", "csCaptureMouse", "csDesignInteractive",
+              "csClickEvents", "csFramed", "csSetCaption", "csOpaque", "csDoubleClicks",
+              "csFixedWidth", "csFixedHeight", "csNoDesignVisible", "csReplicatable",
+              "csNoStdEvents", "csDisplayDragImage", "csReflector", "csActionClient",
+              "csMenuEvents", "csNeedsBorderPaint", "csParentBackground", "csPannable",
+              "csAlignWithMargins", "csGestures", "csPaintBlackOpaqueOnGlass",
+              "csOverrideStylePaint")
 using TControlStyle = TSet<TControlStyleFlag>;
 
 // ---------------------------------------------------------------------------------------------

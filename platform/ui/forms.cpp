@@ -939,8 +939,9 @@ bool TCustomForm::DialogKey(std::uint16_t key, TShiftState shift)
     }
     if (key != VK_RETURN && key != VK_ESCAPE)
         return false;
-    // The focused control may take the key itself (a focused button clicks on Enter).
-    TMessage m{CM_DIALOGKEY, key, 0, 0};
+    // The focused control may take the key itself (a focused button clicks on Enter). The
+    // shift state travels in LParam so that buttons can refuse modified keys.
+    TMessage m{CM_DIALOGKEY, key, static_cast<std::intptr_t>(shift.Bits()), 0};
     if (FActiveControl && FActiveControl != this) {
         FActiveControl->WndProc(m);
         if (m.Result)

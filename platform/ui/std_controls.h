@@ -13,6 +13,10 @@
 
 namespace platform {
 
+// The three states of a check box.
+enum TCheckBoxState : std::uint8_t { cbUnchecked, cbChecked, cbGrayed };
+PLATFORM_ENUM(TCheckBoxState, "cbUnchecked", "cbChecked", "cbGrayed")
+
 class TCustomPanel : public TCustomControl {
     PLATFORM_CLASS(TCustomPanel, TCustomControl)
 public:
