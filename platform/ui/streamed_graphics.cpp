@@ -9,28 +9,6 @@ namespace platform {
 PLATFORM_DEFINE_CLASS(TStreamedFont)
 PLATFORM_DEFINE_CLASS(TStreamedPicture)
 
-void TStreamedFont::DefineProperties(TClassBuilder<TStreamedFont>& c)
-{
-    c.Integer("Charset", &TStreamedFont::Charset, &TStreamedFont::SetCharset);
-    c.Integer("Color", &TStreamedFont::Color, &TStreamedFont::SetColor).Idents("TColor");
-    c.Integer("Height", &TStreamedFont::Height, &TStreamedFont::SetHeight);
-    c.String("Name", &TStreamedFont::Name, &TStreamedFont::SetName);
-    c.Enum("Pitch", &TStreamedFont::Pitch, &TStreamedFont::SetPitch);
-    c.Enum("Quality", &TStreamedFont::Quality, &TStreamedFont::SetQuality);
-    c.Integer("Size", &TStreamedFont::Size, &TStreamedFont::SetSize).Stored(false);
-    c.Set("Style", &TStreamedFont::StyleSet, &TStreamedFont::SetStyleSet);
-    c.Integer("Orientation", &TStreamedFont::Orientation, &TStreamedFont::SetOrientation);
-}
-
-void TStreamedFont::Assign(const TPersistent* source)
-{
-    if (auto* font = dynamic_cast<const TFont*>(source)) {
-        TFont::Assign(*font);
-        return;
-    }
-    TPersistent::Assign(source);
-}
-
 void TStreamedPicture::DefineProperties(TClassBuilder<TStreamedPicture>& c)
 {
     c.Binary("Data", &TStreamedPicture::Data, &TStreamedPicture::SetData);

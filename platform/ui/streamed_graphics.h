@@ -11,25 +11,14 @@
 
 namespace platform {
 
-// TFontStyles as a set of ordinals (fsBold is bit 0, as in the drawing layer's flags).
-enum TFontStyle_ : std::uint8_t { fsBold_, fsItalic_, fsUnderline_, fsStrikeOut_ };
-PLATFORM_ENUM(TFontStyle_, "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut")
-PLATFORM_ENUM(TFontPitch, "fpDefault", "fpVariable", "fpFixed")
-PLATFORM_ENUM(TFontQuality, "fqDefault", "fqDraft", "fqProof", "fqNonAntialiased", "fqAntialiased",
-              "fqClearType", "fqClearTypeNatural")
-
-class TStreamedFont : public TPersistent, public TFont {
-    PLATFORM_CLASS(TStreamedFont, TPersistent)
+// The drawing layer's TFont streams its own properties; a control's font only adds the owner,
+// so that a change can be traced to the control.
+class TStreamedFont : public TFont {
+    PLATFORM_CLASS(TStreamedFont, TFont)
 public:
     explicit TStreamedFont(TPersistent* owner = nullptr) : FOwner(owner) {}
-    static void DefineProperties(TClassBuilder<TStreamedFont>& c);
-
-    void Assign(const TPersistent* source) override;
     using TFont::Assign;
     TPersistent* GetOwner() const override { return FOwner; }
-
-    TSet<TFontStyle_> StyleSet() const { return TSet<TFontStyle_>::FromBits(Style()); }
-    void SetStyleSet(TSet<TFontStyle_> v) { SetStyle(static_cast<TFontStyles>(v.Bits())); }
 
 private:
     TPersistent* FOwner;
