@@ -231,16 +231,16 @@ CButton::CButton(TComponent* AOwner) : TCustomControl(AOwner)
     FFadeAnim->OnTimer = [this](TObject* sender) { FadeTimer(sender); };
 
     SetParentFont(false);
-    SetFontLook(*Font(), 12, 0, "Segoe UI Semibold");
+    SetFontLook(*Font(), 12, platform::TFontStyles{}, "Segoe UI Semibold");
     Font()->SetColor(0xD7821A);
     FSubTextFont = std::make_unique<TStreamedFont>(this);
-    SetFontLook(*FSubTextFont, 10, 0, "Segoe UI");
+    SetFontLook(*FSubTextFont, 10, platform::TFontStyles{}, "Segoe UI");
     FSubTextFont->SetColor(0xD7821A);
 
     FTxtWSpace = 10;
     FCIcon = cicNone;
     FBitmap = std::make_unique<TStreamedPicture>(this);
-    FBitmap->OnChange = [this](TObject*) { Invalidate(); };
+    FBitmap->OnChange = [this](void*) { Invalidate(); };
     FMBTColor = 0xFFFFFF;
     FAccent = CAccentColor::AccentAdjust;
     ApplyAccentColor();
@@ -587,7 +587,7 @@ void CButton::ApplyPreset(CButtonPresets* Presets)
     auto apply = [&](const Look& l) {
         FEnableSubText = l.subText;
         if (l.fontSize > 0)
-            SetFontLook(*Font(), l.fontSize, l.bold ? fsBold : 0, l.fontName);
+            SetFontLook(*Font(), l.fontSize, l.bold ? platform::TFontStyles{fsBold} : platform::TFontStyles{}, l.fontName);
         FRoundAmount = l.round;
         FPen->Width = l.penWidth;
         FPen->FormSyncedColor = l.formSync;
