@@ -1,5 +1,8 @@
 #include "chess/ui/game_form.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "chess/storage/data_folder.h"
 #include "chess/storage/saved_game.h"
 #include "chess/ui/attribution_form.h"
