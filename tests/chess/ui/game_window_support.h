@@ -15,6 +15,7 @@
 #include "chess/rules/fen.h"
 #include "chess/ui/game_form.h"
 #include "platform/core/application_core.h"
+#include "platform/core/timer.h"
 #include "platform/sys/sound.h"
 #include "tests/support/test_env.h"
 #include "tests/support/ui_driver.h"
@@ -33,19 +34,19 @@ inline TCustomForm* ModalForm()
     return nullptr;
 }
 
-// Runs Answer on the next modal dialog, as soon as it is open.
-inline void AnswerDialog(std::function<void(TCustomForm&)> Answer, int Tries = 2000)
+// Runs Answer on the next modal dialog, as soon as it is open: a 1 ms timer looks for it, and
+// timers tick in the dialog's own loop too.
+inline void AnswerDialog(std::function<void(TCustomForm&)> Answer)
 {
-    platform::AppCore().Post([Answer, Tries] {
-        if (TCustomForm* f = ModalForm()) {
-            Answer(*f);
+    auto* timer = new platform::TTimer(platform::Application().Root());
+    timer->SetInterval(1);
+    timer->OnTimer = [timer, Answer](platform::TObject*) {
+        TCustomForm* f = ModalForm();
+        if (!f)
             return;
-        }
-        if (Tries > 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            AnswerDialog(Answer, Tries - 1);
-        }
-    });
+        timer->SetEnabled(false);
+        Answer(*f);
+    };
 }
 
 // Clicks the named control of a form in its middle.

@@ -37,7 +37,7 @@ TEST_F(GameWindowTest, LayoutFollowsTheFormulaAtTheDesignedSizeAndWhenNarrow)
     EXPECT_EQ(Form->DrawBox->Height(), 738 - 50 - 52);
     EXPECT_EQ(Form->BoardRect(), platform::Rect(226, 0, 812, 586));
     EXPECT_EQ(Form->CellWidth(), 62); // round(100 * 586 / 940)
-    EXPECT_EQ(Form->Game().CellVisuals[0][0].Bounds, platform::Bounds(226 + 16 + 6, 586 - 16 - 6 - 62 - 0, 62, 62));
+    EXPECT_EQ(Form->Game().CellVisuals[0][0].Bounds, platform::Bounds(226 + 16 + 6, 16 + 6 + 7 * (62 + 6), 62, 62));
     // The button bar: 42-pixel squares, the menu button apart from the rest.
     EXPECT_EQ(Form->ButtonRects()[0], platform::Rect(25, 5, 67, 47));
     EXPECT_EQ(Form->ButtonRects()[1].Left, 67 + 30);
