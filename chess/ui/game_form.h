@@ -117,15 +117,15 @@ public:
     void CPanel1MouseLeave(TObject* Sender);
     void CPanel1MouseDown(TObject* Sender, platform::TMouseButton Button,
                           platform::TShiftState Shift, int X, int Y);
-    void CPanel1MouseUp(TObject* Sender, platform::TMouseButton Button,
-                        platform::TShiftState Shift, int X, int Y);
+    void CPanel1MouseUp(TObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift,
+                        int X, int Y);
 
     void DrawBoxPaint(TObject* Sender);
     void DrawBoxMouseDown(TObject* Sender, platform::TMouseButton Button,
                           platform::TShiftState Shift, int X, int Y);
     void DrawBoxMouseMove(TObject* Sender, platform::TShiftState Shift, int X, int Y);
-    void DrawBoxMouseUp(TObject* Sender, platform::TMouseButton Button,
-                        platform::TShiftState Shift, int X, int Y);
+    void DrawBoxMouseUp(TObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift,
+                        int X, int Y);
     void DrawBoxClick(TObject* Sender);
 
     void ButtonBoxPaint(TObject* Sender);

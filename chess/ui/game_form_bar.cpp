@@ -14,8 +14,8 @@ namespace chess {
 namespace {
 
 // The picture of each button, by index.
-constexpr int ButtonSlots[ButtonCount] = {txButtonMore,     txButtonReload, txButtonHint,
-                                          txButtonSave,     txButtonLoad,   txButtonSettings,
+constexpr int ButtonSlots[ButtonCount] = {txButtonMore, txButtonReload, txButtonHint,
+                                          txButtonSave, txButtonLoad,   txButtonSettings,
                                           txButtonAbout};
 constexpr platform::TColor HoverTint = platform::RGB(127, 255, 212);
 constexpr platform::TColor NotificationColor = platform::RGB(245, 222, 179);
@@ -47,9 +47,9 @@ void TGameForm::ButtonBoxPaint(TObject*)
         tav::StretchDrawAlpha(c, r, FTextures[ButtonSlots[i]].get(), 255);
         if (i == 0 && endValue != 0) {
             const double o = static_cast<double>(current) / endValue * 255;
-            tav::StretchDrawAlpha(c, r, FTextures[txButtonLess].get(),
-                                  static_cast<std::uint8_t>(std::clamp(std::nearbyint(o), 0.0,
-                                                                       255.0)));
+            tav::StretchDrawAlpha(
+                c, r, FTextures[txButtonLess].get(),
+                static_cast<std::uint8_t>(std::clamp(std::nearbyint(o), 0.0, 255.0)));
         }
         if (i == FHoveredButton)
             tav::AlphaFillRect(c, r, HoverTint, 75);
@@ -86,8 +86,7 @@ void TGameForm::ButtonBoxMouseDown(TObject*, platform::TMouseButton, platform::T
     }
 }
 
-void TGameForm::ButtonBoxMouseUp(TObject*, platform::TMouseButton, platform::TShiftState, int,
-                                 int)
+void TGameForm::ButtonBoxMouseUp(TObject*, platform::TMouseButton, platform::TShiftState, int, int)
 {
     if (FButtonPressed) {
         FButtonPressed = false;
@@ -194,8 +193,9 @@ void TGameForm::DrawNotificationBitmap()
     c.Font().SetSize(12);
     c.Font().SetColor(hot ? platform::clRed : platform::clBlack);
     TRect glyph = FNotificationCloseRect;
-    c.TextRect(glyph, CloseGlyph, platform::DT_SINGLELINE | platform::DT_CENTER |
-                                      platform::DT_VCENTER | platform::DT_NOCLIP);
+    c.TextRect(glyph, CloseGlyph,
+               platform::DT_SINGLELINE | platform::DT_CENTER | platform::DT_VCENTER |
+                   platform::DT_NOCLIP);
     c.Brush().SetStyle(platform::TBrushStyle::bsSolid);
     FNotificationCloseRect.Offset(FNotificationRect.Left, FNotificationRect.Top);
 }

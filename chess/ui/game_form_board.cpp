@@ -163,9 +163,9 @@ void TGameForm::DrawBoxPaint(TObject*)
         if (cell.Piece != TPiece::Empty) {
             const platform::TPngImage* image =
                 FTextures[PieceTextureSlot(cell.Color, cell.Piece)].get();
-            const TRect r = platform::Bounds(FMousePos.X - FCellWidth / 2,
-                                             FMousePos.Y - FCellHeight / 2, FCellWidth,
-                                             FCellHeight);
+            const TRect r =
+                platform::Bounds(FMousePos.X - FCellWidth / 2, FMousePos.Y - FCellHeight / 2,
+                                 FCellWidth, FCellHeight);
             tav::StretchDrawAlpha(c, r, image, 200);
         }
     }
@@ -192,7 +192,7 @@ void TGameForm::DrawBoxMouseMove(TObject*, platform::TShiftState, int X, int Y)
     FGame.MouseOverNotification = NotificationVisible() && FNotificationRect.Contains(p);
     FGame.HoveredCell = FGame.MouseOverNotification ? NoCell : FGame.CellAt(p);
 
-    DrawBox->SetCursor(FGame.MouseOverNotification  ? platform::crHandPoint
+    DrawBox->SetCursor(FGame.MouseOverNotification   ? platform::crHandPoint
                        : FGame.HoveredCell != NoCell ? platform::crDrag
                                                      : platform::crDefault);
     const bool hoverChanged = FGame.HoveredCell != oldHovered;

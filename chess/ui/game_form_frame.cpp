@@ -51,8 +51,8 @@ void TGameForm::CPanel1MouseDown(TObject* Sender, platform::TMouseButton, platfo
         panel->SetColor(tav::ChangeColorLight(panel->Color(), -40));
 }
 
-void TGameForm::CPanel1MouseUp(TObject* Sender, platform::TMouseButton, platform::TShiftState,
-                               int, int)
+void TGameForm::CPanel1MouseUp(TObject* Sender, platform::TMouseButton, platform::TShiftState, int,
+                               int)
 {
     if (auto* panel = dynamic_cast<tav::CPanel*>(Sender))
         panel->SetColor(tav::ChangeColorLight(panel->Color(), 40));

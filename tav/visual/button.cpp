@@ -587,7 +587,9 @@ void CButton::ApplyPreset(CButtonPresets* Presets)
     auto apply = [&](const Look& l) {
         FEnableSubText = l.subText;
         if (l.fontSize > 0)
-            SetFontLook(*Font(), l.fontSize, l.bold ? platform::TFontStyles{fsBold} : platform::TFontStyles{}, l.fontName);
+            SetFontLook(*Font(), l.fontSize,
+                        l.bold ? platform::TFontStyles{fsBold} : platform::TFontStyles{},
+                        l.fontName);
         FRoundAmount = l.round;
         FPen->Width = l.penWidth;
         FPen->FormSyncedColor = l.formSync;

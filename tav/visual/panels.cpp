@@ -4,10 +4,7 @@ namespace tav {
 
 PLATFORM_DEFINE_CLASS(CPanel)
 
-CPanel::CPanel(platform::TComponent* AOwner) : TPanel(AOwner)
-{
-    SetBevelOuter(platform::bvNone);
-}
+CPanel::CPanel(platform::TComponent* AOwner) : TPanel(AOwner) { SetBevelOuter(platform::bvNone); }
 
 void CPanel::DefineProperties(platform::TClassBuilder<CPanel>& c)
 {

@@ -16,6 +16,7 @@
 #include "chess/ui/game_form.h"
 #include "platform/core/application_core.h"
 #include "platform/core/timer.h"
+#include "platform/sys/files.h"
 #include "platform/sys/sound.h"
 #include "tests/support/test_env.h"
 #include "tests/support/ui_driver.h"
@@ -90,8 +91,14 @@ protected:
         Start();
     }
 
+    // Creates the window as the program does; a window of an earlier start goes first.
     void Start()
     {
+        if (Form) {
+            platform::Application().SetMainForm(nullptr);
+            Form->Free();
+            Form = nullptr;
+        }
         platform::Application().CreateForm(Form);
         Form->Show();
         test_support::Serve();
@@ -137,9 +144,9 @@ protected:
 
     void Key(std::uint16_t K, std::uint16_t Shift = 0) { test_support::Key(*Form, K, Shift); }
 
-    std::filesystem::path DataFile(const std::string& Name) const
+    std::string DataFile(const std::string& Name) const
     {
-        return std::filesystem::path(Form->DataFolder()) / Name;
+        return platform::NativePath(Form->DataFolder() + Name);
     }
 
     TGameForm* Form = nullptr;

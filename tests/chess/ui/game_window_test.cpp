@@ -37,7 +37,8 @@ TEST_F(GameWindowTest, LayoutFollowsTheFormulaAtTheDesignedSizeAndWhenNarrow)
     EXPECT_EQ(Form->DrawBox->Height(), 738 - 50 - 52);
     EXPECT_EQ(Form->BoardRect(), platform::Rect(226, 0, 812, 586));
     EXPECT_EQ(Form->CellWidth(), 62); // round(100 * 586 / 940)
-    EXPECT_EQ(Form->Game().CellVisuals[0][0].Bounds, platform::Bounds(226 + 16 + 6, 16 + 6 + 7 * (62 + 6), 62, 62));
+    EXPECT_EQ(Form->Game().CellVisuals[0][0].Bounds,
+              platform::Bounds(226 + 16 + 6, 16 + 6 + 7 * (62 + 6), 62, 62));
     // The button bar: 42-pixel squares, the menu button apart from the rest.
     EXPECT_EQ(Form->ButtonRects()[0], platform::Rect(25, 5, 67, 47));
     EXPECT_EQ(Form->ButtonRects()[1].Left, 67 + 30);
@@ -104,9 +105,8 @@ TEST_F(GameWindowTest, DragShowsThePieceUnderThePointerAtReducedOpacityOverTheBa
 
     // Under the pointer: the piece at 200/255 over the board, neither of the two alone.
     const std::uint32_t shown = test_support::PixelAt(*Form, to.X, to.Y + 10);
-    const std::uint32_t board =
-        platform::ColorToRGB(Form->BoardBitmap().Canvas().Pixel(to.X - br.Left,
-                                                                 to.Y + 10 - 50 - br.Top));
+    const std::uint32_t board = platform::ColorToRGB(
+        Form->BoardBitmap().Canvas().Pixel(to.X - br.Left, to.Y + 10 - 50 - br.Top));
     const std::uint32_t boardRgb =
         ((board & 0xFF) << 16) | (board & 0xFF00) | ((board >> 16) & 0xFF);
     EXPECT_NE(shown, boardRgb);
@@ -128,13 +128,19 @@ TEST_F(GameWindowTest, ScholarsMateEndsInWhiteWonAndPlayAgainGivesTheInitialPosi
         background = bg && bg->Picture()->Graphic() && !bg->Picture()->Graphic()->Empty();
         ClickControl(d, "PlayAgainButton");
     });
-    for (auto [from, to] : {std::pair{"e2", "e4"}, {"e7", "e5"}, {"f1", "c4"}, {"b8", "c6"},
-                            {"d1", "h5"}, {"g8", "f6"}, {"h5", "f7"}})
+    for (auto [from, to] : {std::pair{"e2", "e4"},
+                            {"e7", "e5"},
+                            {"f1", "c4"},
+                            {"b8", "c6"},
+                            {"d1", "h5"},
+                            {"g8", "f6"},
+                            {"h5", "f7"}})
         Move(from, to);
     EXPECT_EQ(title, "White won!");
     EXPECT_TRUE(background);
     EXPECT_TRUE(Form->Game().GameActive);
-    EXPECT_EQ(WriteFen(Form->Game().Board, Form->Game().Turn).substr(0, 43), StartFen.substr(0, 43));
+    EXPECT_EQ(WriteFen(Form->Game().Board, Form->Game().Turn).substr(0, 43),
+              StartFen.substr(0, 43));
     // The last move ended the game: "win.wav", and no click after it.
     const auto sounds = SoundsPlayed();
     ASSERT_FALSE(sounds.empty());
