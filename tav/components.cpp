@@ -4,6 +4,61 @@
 
 namespace tav {
 
+using platform::TPropInfo;
+using platform::TTypeKind;
+using platform::Variant;
+
+// ---------------------------------------------------------------------------------------------
+// TMPersistent
+
+PLATFORM_DEFINE_CLASS(TMPersistent)
+
+bool TMPersistent::HasProperty(std::string_view Name) const
+{
+    return ClassType().FindProperty(Name) != nullptr;
+}
+
+namespace {
+
+// The source's value in the form that travels between unrelated classes: enumerations and sets
+// by their names, so that equal names meet even when the ordinals differ.
+Variant PortableValue(platform::TObject* source, const TPropInfo& prop)
+{
+    Variant value = prop.Getter(source);
+    if (prop.Kind == TTypeKind::Enumeration && prop.Enum)
+        return Variant(prop.Enum->NameOf(static_cast<int>(value.AsInteger())));
+    if (prop.Kind == TTypeKind::Set && prop.Enum)
+        return Variant(platform::SetToString(*prop.Enum, value.AsSet()));
+    return value;
+}
+
+} // namespace
+
+void TMPersistent::Assign(const platform::TPersistent* Source)
+{
+    auto* source = dynamic_cast<const TMPersistent*>(Source);
+    if (!source) {
+        platform::TPersistent::Assign(Source);
+        return;
+    }
+    if (source == this)
+        return;
+    // Getters take a mutable object but do not change it.
+    auto* from = const_cast<TMPersistent*>(source);
+    for (const TPropInfo* prop : source->ClassType().Properties()) {
+        // Events name handler methods of a form; they are not option values.
+        if (prop->Kind == TTypeKind::Method || !prop->Getter)
+            continue;
+        const TPropInfo* target = ClassType().FindProperty(prop->Name);
+        if (!target || target->ReadOnly() || target->Kind == TTypeKind::Method)
+            continue;
+        Variant value = PortableValue(from, *prop);
+        if (target->Kind == TTypeKind::String && value.GetType() != Variant::Type::String)
+            value = Variant(value.AsString());
+        platform::SetPropValue(this, *target, value);
+    }
+}
+
 bool ForceAccentRefresh = false;
 TColor CustomAccentColor = 0xC57517;
 std::function<void()> OnAccentRefresh;

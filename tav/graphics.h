@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/reflection.h"
 #include "platform/gfx/graphics.h"
 #include "tav/types.h"
 
@@ -30,6 +31,8 @@ enum class TDrawMode : std::uint8_t {
     Normal,
     Tile
 };
+PLATFORM_ENUM(TDrawMode, "Fill", "Fit", "Stretch", "Center", "CenterFill", "Center3Fill",
+              "CenterFit", "Normal", "Tile")
 
 enum class TTextFlag : std::uint8_t {
     WordWrap,

@@ -1,8 +1,13 @@
 #pragma once
 
-// Reading switches from the program's command line and passing the command line on.
+// Reading switches from the program's command line and passing the command line on; keeping a
+// window's place between runs.
 
 #include <string>
+
+namespace platform {
+class TCustomForm;
+}
 
 namespace tav {
 
@@ -20,5 +25,12 @@ bool HasParam(const std::string& Name);
 // All parameters as one text for another program: each as ParamText gives it, quoted by the
 // Windows rules when it holds a blank or a quote, joined by single blanks.
 std::string AllParams();
+
+// Reads (Load) or writes the window's normal-state bounds and its state in the "Positions"
+// section of the INI file IniPath. Reading: without the file the window is centred on the
+// primary screen; it never opens minimised. Writing: Closing says the window is about to close
+// and need not be put back into its previous state. Errors of the file are the caller's.
+void LoadSaveFormPosition(platform::TCustomForm& Form, const std::string& IniPath, bool Load,
+                          bool Closing);
 
 } // namespace tav

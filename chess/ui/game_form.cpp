@@ -7,7 +7,6 @@
 #include "chess/storage/saved_game.h"
 #include "chess/ui/attribution_form.h"
 #include "chess/ui/error_form.h"
-#include "chess/ui/form_position_standin.h"
 #include "chess/ui/promote_form.h"
 #include "chess/ui/settings_form.h"
 #include "chess/ui/win_form.h"

@@ -585,8 +585,8 @@ template <class T> TComponent* Construct(TComponent* owner) { return new T(owner
 template <class T> const TClassInfo& MakeClassInfo(const char* name)
 {
     TClassInfo::Factory factory = nullptr;
-    // Only components are made by name: a persistent whose constructor takes its owning
-    // persistent would otherwise accept a TComponent* too.
+    // Only components: a persistent whose constructor takes its owning persistent would also
+    // accept a TComponent* and must not be created by name.
     if constexpr (!std::is_abstract_v<T> && std::is_base_of_v<TComponent, T> &&
                   std::is_constructible_v<T, TComponent*>)
         factory = &Construct<T>;

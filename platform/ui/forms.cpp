@@ -307,11 +307,28 @@ TWindowState TCustomForm::WindowState() const
 
 void TCustomForm::SetWindowState(TWindowState v)
 {
+    const TWindowState old = WindowState();
     FWindowState = v;
-    if (FWindow && FWindowShown)
+    if (FWindow && FWindowShown) {
         FWindow->SetState(v == wsMinimized   ? backend::WindowState::Minimized
                           : v == wsMaximized ? backend::WindowState::Maximized
                                              : backend::WindowState::Normal);
+        if (v == wsNormal && old != wsNormal) {
+            // The normal bounds hold at once, not only when the window system reports them:
+            // callers read them right after restoring (to store the window's place).
+            TWinControl::SetBounds(FNormalBounds.Left, FNormalBounds.Top, FNormalBounds.Width(),
+                                   FNormalBounds.Height());
+            if (FWindow->Bounds() != FNormalBounds)
+                FWindow->SetBounds(FNormalBounds);
+        }
+    }
+}
+
+void TCustomForm::NoteNormalBounds()
+{
+    // Bounds set before the window shows are those of the normal state.
+    if (!FWindowShown || WindowState() == wsNormal)
+        FNormalBounds = BoundsRect();
 }
 
 void TCustomForm::SetAlphaBlend(bool v)
@@ -329,6 +346,7 @@ void TCustomForm::SetAlphaBlendValue(std::uint8_t v)
 void TCustomForm::SetBounds(int left, int top, int width, int height)
 {
     TWinControl::SetBounds(left, top, width, height);
+    NoteNormalBounds();
     if (FWindow) {
         const TRect b = BoundsRect();
         if (FWindow->Bounds() != b)
@@ -340,6 +358,7 @@ void TCustomForm::WindowResized(int width, int height)
 {
     const int left = Left(), top = Top();
     TWinControl::SetBounds(left, top, width, height);
+    NoteNormalBounds();
 }
 
 void TCustomForm::SetVisible(bool v)
@@ -886,6 +905,7 @@ void TCustomForm::HandleEvent(const backend::Event& e)
         break;
     case K::Moved:
         TWinControl::SetBounds(e.x, e.y, Width(), Height());
+        NoteNormalBounds();
         break;
     case K::StateChanged:
         FWindowState = WindowState();

@@ -150,6 +150,9 @@ public:
     TGlassFrame* GlassFrame() const { return FGlassFrame.get(); }
     void SetGlassFrame(TGlassFrame* v) { FGlassFrame->Assign(v); }
     bool WindowVisible() const { return FWindowShown; }
+    // The bounds of the normal state; kept while the window is maximised or minimised, and
+    // taken again at once when it returns to the normal state.
+    TRect NormalBounds() const { return FNormalBounds; }
 
     void Show();
     void Hide();
@@ -232,6 +235,7 @@ private:
     void CreateWindowHandle();
     void UpdateWindowStyle();
     void PlaceOnShow();
+    void NoteNormalBounds();
     void PaintControl(TControl* control, const TRect& clip, int originX, int originY);
     void PaintDirty();
     void ResizeBackBuffer();
@@ -247,6 +251,7 @@ private:
     TFormBorderStyle FBorderStyle = bsSizeable;
     TPosition FPosition = poDefaultPosOnly;
     TWindowState FWindowState = wsNormal;
+    TRect FNormalBounds;
     bool FAlphaBlend = false;
     std::uint8_t FAlphaBlendValue = 255;
     bool FTransparentColor = false;

@@ -15,7 +15,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/streamed_graphics.h"
 #include "tav/components.h"
-#include "tav/standin_tmpersistent.h"
+#include "tav/components.h"
 
 namespace tav {
 

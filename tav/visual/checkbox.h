@@ -14,7 +14,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/std_controls.h"
 #include "tav/components.h"
-#include "tav/standin_tmpersistent.h"
+#include "tav/components.h"
 
 namespace tav {
 

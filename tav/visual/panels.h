@@ -1,11 +1,10 @@
 #pragma once
 
-// STAND-IN: CPanel without bevels and with the accent-colour mode for form files, until the real
-// control lands. Replace this file and panels.cpp by the real ones when they are merged.
+// CPanel: the framework's panel without bevels, with an optional accent-colour background that
+// follows the system accent at every invalidation.
 
 #include "platform/ui/std_controls.h"
 #include "tav/components.h"
-#include "tav/standin_tmpersistent.h"
 
 namespace tav {
 
@@ -14,8 +13,13 @@ class CPanel : public platform::TPanel {
 public:
     explicit CPanel(platform::TComponent* AOwner);
     static void DefineProperties(platform::TClassBuilder<CPanel>& c);
+
     CAccentColor UseAccentColor() const { return FAccent; }
-    void SetUseAccentColor(CAccentColor Value) { FAccent = Value; }
+    // A mode other than None also switches ParentColor off.
+    void SetUseAccentColor(CAccentColor Value);
+
+    // Invalidates, then takes the accent colour when a mode is set.
+    void Invalidate() override;
 
 private:
     CAccentColor FAccent = CAccentColor::None;

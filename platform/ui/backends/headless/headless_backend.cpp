@@ -121,6 +121,34 @@ HeadlessWindow::HeadlessWindow(HeadlessBackend& owner, std::uint32_t id, const W
 
 HeadlessWindow::~HeadlessWindow() { owner_.Forget(id_); }
 
+void HeadlessWindow::SetState(WindowState state)
+{
+    if (state == state_)
+        return;
+    if (state_ == WindowState::Normal)
+        normalBounds_ = bounds_;
+    const TRect target = state == WindowState::Maximized ? owner_.ScreenRect()
+                         : state == WindowState::Normal  ? normalBounds_
+                                                         : bounds_;
+    state_ = state;
+    Event e;
+    e.window = id_;
+    if (target != bounds_) {
+        bounds_ = target;
+        e.kind = Event::Kind::Moved;
+        e.x = target.Left;
+        e.y = target.Top;
+        owner_.Inject(e);
+        e.kind = Event::Kind::Resized;
+        e.x = target.Width();
+        e.y = target.Height();
+        owner_.Inject(e);
+    }
+    e.kind = Event::Kind::StateChanged;
+    e.x = e.y = 0;
+    owner_.Inject(e);
+}
+
 void HeadlessWindow::Present(const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
                              std::int32_t stride)
 {

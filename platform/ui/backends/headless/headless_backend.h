@@ -64,7 +64,9 @@ public:
     void SetResizable(bool resizable) override { resizable_ = resizable; }
     void SetMinimumSize(std::int32_t, std::int32_t) override {}
     void SetOpacity(std::uint8_t alpha) override { opacity_ = alpha; }
-    void SetState(WindowState state) override { state_ = state; }
+    // Like a window manager: maximising fills the screen and restoring brings the normal
+    // bounds back, and the window hears of it through events.
+    void SetState(WindowState state) override;
     WindowState State() const override { return state_; }
     void SetCursor(CursorKind cursor) override { cursor_ = cursor; }
     void SetEnabled(bool enabled) override { enabled_ = enabled; }
@@ -104,6 +106,7 @@ private:
     bool captured_ = false;
     std::uint8_t opacity_ = 255;
     WindowState state_ = WindowState::Normal;
+    TRect normalBounds_;
     CursorKind cursor_ = CursorKind::Default;
     std::function<HitArea(TPoint)> hitTest_;
     std::vector<std::uint32_t> frame_;
