@@ -15,7 +15,6 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/streamed_graphics.h"
 #include "tav/components.h"
-#include "tav/components.h"
 
 namespace tav {
 

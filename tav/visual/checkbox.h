@@ -14,7 +14,6 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/std_controls.h"
 #include "tav/components.h"
-#include "tav/components.h"
 
 namespace tav {
 

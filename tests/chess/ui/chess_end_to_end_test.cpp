@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sstream>
@@ -71,8 +72,11 @@ TEST(ChessEndToEnd, FirstMoveWithRealPointerEventsAndSaveKey)
         return x.Tool({"search", "--onlyvisible", "--name", "^Chess$"}, ids) == 0 &&
                !ReadFile(ids).empty();
     })) << ReadFile(output);
+    // The window may be made anew while the program sets up its frame: let it settle, then
+    // take the window that is shown now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_EQ(x.Tool({"search", "--onlyvisible", "--name", "^Chess$"}, ids), 0);
     const std::string id = ReadFile(ids).substr(0, ReadFile(ids).find('\n'));
-
     auto click = [&](std::pair<int, int> p) {
         ASSERT_EQ(x.Tool({"mousemove", "--window", id, std::to_string(p.first),
                           std::to_string(p.second)}),
