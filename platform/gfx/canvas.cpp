@@ -164,9 +164,9 @@ void TCanvas::Changed()
 
 // ---- pixels and lines ---------------------------------------------------------------------
 
-void TCanvas::PlotPenPixel(std::uint8_t* data, int stride, int x, int y, std::uint32_t color)
+void TCanvas::PlotPenPixel(std::uint8_t* data, int stride, int x, int y, std::uint32_t color,
+                           const TRect& clip)
 {
-    const TRect clip = ClipRect();
     if (x < clip.Left || x >= clip.Right || y < clip.Top || y >= clip.Bottom)
         return;
     auto* p = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride) + x;
@@ -214,6 +214,7 @@ void TCanvas::DrawLinePixels(int x0, int y0, int x1, int y1, bool lastPixel)
     const int stride = cairo_image_surface_get_stride(FTarget);
     const std::uint32_t color = OpaquePixel(FPen.Color());
     const auto& pattern = PenPattern(FPen.Style());
+    const TRect clip = ClipRect();
     // Bresenham; the end point is drawn only when asked for.
     const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
@@ -224,7 +225,7 @@ void TCanvas::DrawLinePixels(int x0, int y0, int x1, int y1, bool lastPixel)
         if (atEnd && !lastPixel)
             break;
         if (PatternOn(pattern, FDashCounter++))
-            PlotPenPixel(data, stride, x, y, color);
+            PlotPenPixel(data, stride, x, y, color, clip);
         if (atEnd)
             break;
         const int e2 = 2 * err;

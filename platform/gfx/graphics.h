@@ -260,7 +260,8 @@ private:
     void ApplyClip();
     void DrawLinePixels(int x0, int y0, int x1, int y1, bool lastPixel);
     void StrokeWideLine(int x0, int y0, int x1, int y1);
-    void PlotPenPixel(std::uint8_t* data, int stride, int x, int y, std::uint32_t color);
+    void PlotPenPixel(std::uint8_t* data, int stride, int x, int y, std::uint32_t color,
+                      const TRect& clip);
     void ShapePath(int kind, int left, int top, int right, int bottom, int cw, int ch);
     void DrawGraphic(const TRect& r, const TGraphic& graphic, double opacity);
 

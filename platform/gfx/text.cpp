@@ -44,7 +44,7 @@ struct IconGlyph {
 constexpr IconGlyph kIcons[] = {
     {0xE003, 0xE835}, // empty check box            -> check_box_outline_blank
     {0xE005, 0xE834}, // checked check box           -> check_box
-    {0xE101, 0xE409}, // Next                        -> navigate_next
+    {0xE101, 0xE5C8}, // Next                        -> arrow_forward
     {0xE107, 0xE872}, // Delete                      -> delete
     {0xE10A, 0xE5CD}, // Cancel (close cross)        -> close
     {0xE149, 0xE5D5}, // Refresh                     -> refresh

@@ -4,6 +4,10 @@
 
 #include "tests/support/test_env.h"
 
+// Fontconfig keeps its configuration and caches for the life of the process by design; the leak
+// checker of the sanitizer build is told so, for every test program that draws text.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
