@@ -1,5 +1,8 @@
 #include "platform/core/thread.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "platform/core/application_core.h"
 #include "platform/core/clock.h"
 #include "platform/core/exceptions.h"
@@ -75,6 +78,8 @@ void TThread::Run()
         std::lock_guard lock(FGateMutex);
     }
     t_current = this;
+    FTid = static_cast<int>(::gettid());
+    ApplyPriority();
     try {
         if (!Terminated())
             Execute();
@@ -89,6 +94,7 @@ void TThread::Run()
             FFatalException = std::current_exception();
     }
     t_current = nullptr;
+    FTid = 0;
     const bool freeSelf = FreeOnTerminate;
     // Under the loop lock: a waiter sees Finished only after we are done with this object
     // (unless we free it ourselves, when nobody may wait for it).
@@ -110,6 +116,22 @@ int TThread::WaitFor()
 }
 
 std::exception_ptr TThread::FatalException() const { return FFinished ? FFatalException : nullptr; }
+
+void TThread::SetPriority(TThreadPriority value)
+{
+    FPriority = value;
+    ApplyPriority();
+}
+
+void TThread::ApplyPriority()
+{
+    static constexpr int kNice[] = {19, 10, 5, 0, -5, -10, -15};
+    const int tid = FTid;
+    if (tid == 0)
+        return; // applied when the thread starts
+    // Best effort: an unprivileged process may lower its priority but not raise it.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), kNice[FPriority.load()]);
+}
 
 // ---- Pausing ------------------------------------------------------------------------------
 

@@ -25,6 +25,17 @@
 
 namespace platform {
 
+// Mapped to the thread's nice value; raising above normal needs privileges and is then ignored.
+enum TThreadPriority : std::uint8_t {
+    tpIdle,
+    tpLowest,
+    tpLower,
+    tpNormal,
+    tpHigher,
+    tpHighest,
+    tpTimeCritical
+};
+
 class TThread {
 public:
     using TThreadMethod = std::function<void()>;
@@ -64,6 +75,9 @@ public:
     // Runs on the UI thread (through Synchronize) after Execute.
     TThreadNotifyEvent OnTerminate;
 
+    TThreadPriority Priority() const { return FPriority; }
+    void SetPriority(TThreadPriority value);
+
     int ReturnValue() const { return FReturnValue; }
     // What escaped Execute, if anything.
     std::exception_ptr FatalException() const;
@@ -102,12 +116,15 @@ protected:
 
 private:
     void Run();
+    void ApplyPriority();
 
     std::thread FThread;
     std::atomic<bool> FTerminated{false};
     std::atomic<bool> FStarted{false};
     std::atomic<bool> FFinished{false}; // written under the loop lock, see Run
     std::atomic<int> FReturnValue{0};
+    std::atomic<TThreadPriority> FPriority{tpNormal};
+    std::atomic<int> FTid{0};           // kernel thread id while running
     std::exception_ptr FFatalException; // written by the worker before FFinished
 
     mutable std::mutex FGateMutex;

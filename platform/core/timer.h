@@ -3,6 +3,8 @@
 // TTimer: the component form of the loop's interval timer (see timer_engine.h for the rules:
 // never early, one tick per late wake-up, a change of Interval or Enabled starts the interval
 // again). OnTimer runs on the UI thread from the event loop, under the loop's exception rule.
+// OnTimer is a plain member: assigning it does not restart the interval, and a running timer
+// without a handler ticks without effect.
 
 #include <cstdint>
 #include <functional>

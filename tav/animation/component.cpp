@@ -106,6 +106,23 @@ TAnimationController::~TAnimationController() { EndWorkers(); }
 
 void TAnimationController::EndWorkers()
 {
+    // Freed from inside one of its own handlers: the worker that raised it waits for the
+    // handler to return, so it cannot be waited for here. It was asked to end and touches
+    // nothing of the controller once its hand-over returns; it frees itself.
+    for (TAnimationThread* worker : FInHandler) {
+        worker->Terminate();
+        worker->FreeOnTerminate = true;
+        if (FThread.get() == worker) {
+            (void)FThread.release();
+        }
+        for (auto& retired : FRetired) {
+            if (retired.get() == worker) {
+                (void)retired.release();
+            }
+        }
+    }
+    FInHandler.clear();
+    std::erase(FRetired, nullptr);
     {
         std::lock_guard lock(FRunLock);
         if (FThread) {
@@ -346,8 +363,18 @@ bool TAnimationController::Deliver(TAnimationThread& Worker, const std::function
                 return;
             }
             ran = true;
+            const std::weak_ptr<const bool> alive = FAlive;
+            FInHandler.push_back(&Worker);
             platform::AppCore().RunHandler(Action);
+            // The handler may have freed this controller: touch nothing unless it is still here.
+            if (!alive.expired()) {
+                FInHandler.pop_back();
+            }
         });
+        // Asked to end meanwhile (perhaps by freeing the controller): leave without a look at it.
+        if (Worker.Terminated()) {
+            return false;
+        }
         if (ran) {
             return true;
         }
@@ -402,8 +429,10 @@ void TAnimationController::RaiseNotify(TAnimationThread& Worker,
                                        TNotifyEvent TAnimationController::*Event, bool& Delivered)
 {
     Delivered = Deliver(Worker, [this, Event] {
-        if (this->*Event) {
-            (this->*Event)(this);
+        // A copy: the handler may free this controller, and the event with it.
+        const TNotifyEvent handler = this->*Event;
+        if (handler) {
+            handler(this);
         }
     });
 }
@@ -447,14 +476,18 @@ void TAnimationController::ExecuteAnimation(TAnimationThread& Worker)
                 return;
             }
             DoStepValue(Worker);
+            if (Worker.Terminated()) {
+                return;
+            }
 
             const bool adjust = LatencyAdjustments();
             std::int64_t t0 = 0;
             const bool stepped = Deliver(
                 Worker,
                 [&] {
-                    if (OnStep) {
-                        OnStep(this, step, total);
+                    const TAniStepEvent handler = OnStep;
+                    if (handler) {
+                        handler(this, step, total);
                     }
                 },
                 [&] {

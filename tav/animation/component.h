@@ -21,13 +21,14 @@
 #include "platform/core/component.h"
 #include "platform/core/reflection.h"
 #include "platform/core/thread.h"
+#include "platform/core/timer.h" // TNotifyEvent
 #include "tav/animation/main.h"
 
 namespace tav {
 
 class TAnimationController;
 
-using TNotifyEvent = std::function<void(platform::TObject* Sender)>;
+using platform::TNotifyEvent;
 using TAniStepEvent =
     std::function<void(platform::TObject* Sender, std::int32_t Step, std::int32_t TotalSteps)>;
 
@@ -176,6 +177,10 @@ private:
     // The worker of the current run, and workers asked to end that have not finished yet.
     std::unique_ptr<TAnimationThread> FThread;
     std::vector<std::unique_ptr<TAnimationThread>> FRetired;
+    // Workers whose hand-over is running a handler right now (UI thread only).
+    std::vector<TAnimationThread*> FInHandler;
+    // Expires with the controller: tells a hand-over whether its handler freed it.
+    std::shared_ptr<const bool> FAlive = std::make_shared<const bool>(true);
     platform::TComponent* FComponent = nullptr;
     std::atomic<bool> FComponentBased{false};
     std::atomic<std::int32_t> FStepValue{0};

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -303,4 +306,15 @@ TEST_F(ThreadTest, WorkerSleepsOnTheFakeClockUntilTimeIsAdvancedPastItsDeadline)
     clock->AdvanceMs(1);
     worker.WaitFor();
     EXPECT_TRUE(woke);
+}
+
+TEST_F(ThreadTest, PriorityLowersTheWorkersNiceValue)
+{
+    std::atomic<int> nice{-100};
+    TWorker worker([&](TWorker&) { nice = ::getpriority(PRIO_PROCESS, ::gettid()); });
+    worker.SetPriority(tpIdle);
+    worker.Start();
+    worker.WaitFor();
+    EXPECT_EQ(nice, 19);
+    EXPECT_EQ(worker.Priority(), tpIdle);
 }

@@ -870,3 +870,35 @@ TEST(AnimationFakeClockThreadTest, DestroyingNeedsNoTimeToPass)
         EXPECT_TRUE(rec.Events.empty());
     }
 }
+
+TEST_F(AnimationThreadTest, AHandlerMayFreeItsOwnController)
+{
+    for (Ev freeIn : {Ev::Step, Ev::Finish}) {
+        Recorder local;
+        auto* a = new TIntAnim(nullptr);
+        local.Attach(*a);
+        a->SetDuration(0.1f);
+        a->SetEndValue(100);
+        bool freed = false;
+        auto record = a->OnStep;
+        a->OnStep = [&, record, a](platform::TObject* sender, std::int32_t step,
+                                   std::int32_t total) {
+            record(sender, step, total);
+            if (freeIn == Ev::Step && step == 3) {
+                delete a;
+                freed = true;
+            }
+        };
+        auto recordFinish = a->OnFinish;
+        a->OnFinish = [&, recordFinish, a](platform::TObject* sender) {
+            recordFinish(sender);
+            delete a;
+            freed = true;
+        };
+        a->Start();
+        AppCore().RunNested([&] { return freed; });
+        ServeForAWhile();
+        EXPECT_EQ(local.Steps(), freeIn == Ev::Step ? Range(4) : Range(10));
+        EXPECT_EQ(local.Of(Ev::Finish).size(), freeIn == Ev::Finish ? 1u : 0u);
+    }
+}
