@@ -32,18 +32,8 @@ TColor GlobalPresetColor = 0xFF0000;
 
 namespace {
 
-// x / 2 truncated toward zero.
-int Half(int x) { return x / 2; }
-
 // Nearest integer, halves to even.
 int RoundEven(double x) { return static_cast<int>(std::nearbyint(x)); }
-
-TColor GrayscaleColor(TColor color)
-{
-    const TColor c = ColorToRGB(color);
-    const int g = (int(c & 0xFF) + int((c >> 8) & 0xFF) + int((c >> 16) & 0xFF)) / 3;
-    return TColor(g | (g << 8) | (g << 16));
-}
 
 void SetFontLook(TFont& font, int size, TFontStyles style, const std::string& name)
 {
@@ -763,7 +753,7 @@ void CButton::WndProc(TMessage& message)
     if (message.Msg == CM_DIALOGKEY) {
         const bool enter = message.WParam == VK_RETURN && FDefault;
         const bool escape = message.WParam == VK_ESCAPE && FCancel;
-        const TShiftState shift = ShiftFromBits(static_cast<std::uint16_t>(message.LParam));
+        const TShiftState shift = TShiftState::FromBits(static_cast<std::uint64_t>(message.LParam));
         const bool modifiers =
             shift.Contains(ssShift) || shift.Contains(ssCtrl) || shift.Contains(ssAlt);
         if ((enter || escape) && !modifiers && CanFocus()) {

@@ -37,7 +37,7 @@ struct Reentry {
 
 void CButton::Paint()
 {
-    if (!Parent() || FIsDestroy || HasState(csDestroying) || FInPaint)
+    if (!Parent() || FIsDestroy || HasState(csDestroying) || HasState(csLoading) || FInPaint)
         return;
     const int W = Width();
     const int H = Height();
@@ -237,7 +237,10 @@ void CButton::Paint()
     // 14. Picture or glyph; a failure here must not cost the rest of the button.
     try {
         if (hasPicture) {
-            FBitmap->Graphic()->SetTransparent(true);
+            // Bitmaps are drawn with their own pixels and alpha (the alpha drawing reads them
+            // as they are); a colour key would cut out a solid picture's corner colour.
+            if (!dynamic_cast<const TBitmap*>(FBitmap->Graphic()))
+                FBitmap->Graphic()->SetTransparent(true);
             DrawGraphicAlpha(c, Rect(ix, iy, ix + iw, iy + ih), FBitmap->Graphic(),
                              disabled ? 100 : 255, false);
         } else {

@@ -333,7 +333,9 @@ void CCheckBox::ApplyPreset(CCheckBoxPresets Kind)
 void CCheckBox::Invalidate()
 {
     TCustomTransparentControl::Invalidate();
-    if (HasState(csDestroying))
+    // A font or colour change made by the paint itself (a preset) must not re-apply the accent
+    // over the preset's colours.
+    if (HasState(csDestroying) || FInPaint)
         return;
     ApplyAccentColor();
     Paint();
@@ -413,7 +415,7 @@ void CCheckBox::Paint()
 {
     const bool fullPaint = FFullPaint;
     FFullPaint = false;
-    if (!Parent() || FInPaint || HasState(csDestroying))
+    if (!Parent() || FInPaint || HasState(csDestroying) || HasState(csLoading))
         return;
     const int W = Width();
     const int H = Height();
