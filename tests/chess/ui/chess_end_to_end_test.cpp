@@ -72,11 +72,17 @@ TEST(ChessEndToEnd, FirstMoveWithRealPointerEventsAndSaveKey)
         return x.Tool({"search", "--onlyvisible", "--name", "^Chess$"}, ids) == 0 &&
                !ReadFile(ids).empty();
     })) << ReadFile(output);
-    // The window may be made anew while the program sets up its frame: let it settle, then
-    // take the window that is shown now.
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    ASSERT_EQ(x.Tool({"search", "--onlyvisible", "--name", "^Chess$"}, ids), 0);
-    const std::string id = ReadFile(ids).substr(0, ReadFile(ids).find('\n'));
+    // The window may be made anew while the program sets up its frame: wait until the same
+    // window has been shown for a while, then point into that one.
+    std::string id, previous;
+    ASSERT_TRUE(WaitFor([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        if (x.Tool({"search", "--onlyvisible", "--name", "^Chess$"}, ids) != 0)
+            return false;
+        previous = id;
+        id = ReadFile(ids).substr(0, ReadFile(ids).find('\n'));
+        return !id.empty() && id == previous;
+    })) << ReadFile(output);
     auto click = [&](std::pair<int, int> p) {
         ASSERT_EQ(x.Tool({"mousemove", "--window", id, std::to_string(p.first),
                           std::to_string(p.second)}),
