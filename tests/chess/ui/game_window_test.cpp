@@ -331,6 +331,23 @@ TEST_F(GameWindowTest, ClosingWithAutosaveOffKeepsNoGameAndFullScreenIsRemembere
     EXPECT_FALSE(Form->MenuBar->Visible());
 }
 
+TEST_F(GameWindowTest, CreditsNameTheRealSourcesAndCloseWithTheSound)
+{
+    std::string credits;
+    AnswerDialog([&](TCustomForm& d) {
+        for (int i = 0; i < d.ComponentCount(); ++i)
+            if (auto* l = dynamic_cast<platform::TLabel*>(d.Components(i)))
+                credits += l->Caption() + "\n";
+        ClickControl(d, "CloseButton");
+    });
+    Form->ShowAbout();
+    EXPECT_NE(credits.find("Sound effects: made by the game's own generator"), std::string::npos);
+    EXPECT_NE(credits.find("Background picture: made by the same generator"), std::string::npos);
+    EXPECT_NE(credits.find("Noto Sans Symbols2"), std::string::npos);
+    EXPECT_NE(credits.find("Game version: 1.0.0"), std::string::npos);
+    EXPECT_EQ(SoundsPlayed().back(), CloseMenuSound);
+}
+
 struct DebugSwitchCase {
     const char* Param;
     bool Debug;
