@@ -1,7 +1,7 @@
 #pragma once
 
-// Fonts and pictures as streamed sub-objects of controls. The drawing layer's TPicture knows
-// nothing of property reflection; these classes add it, so that form files and
+// Fonts and pictures as streamed sub-objects of controls. The drawing layer's TFont and
+// TPicture know nothing of property reflection; these classes add it, so that form files and
 // property paths ("Font.Size", "Picture.Data") reach them, and so that a change reaches the
 // control that owns them.
 
@@ -11,11 +11,13 @@
 
 namespace platform {
 
-// A control's font: the drawing layer's font, owned by the control for name paths.
+// The drawing layer's TFont streams its own properties; a control's font only adds the owner,
+// so that a change can be traced to the control.
 class TStreamedFont : public TFont {
     PLATFORM_CLASS(TStreamedFont, TFont)
 public:
     explicit TStreamedFont(TPersistent* owner = nullptr) : FOwner(owner) {}
+    using TFont::Assign;
     TPersistent* GetOwner() const override { return FOwner; }
 
 private:
@@ -39,5 +41,8 @@ public:
 private:
     TPersistent* FOwner;
 };
+
+// Registers the colour and cursor identifiers form files may use for integer properties.
+void RegisterControlIdents();
 
 } // namespace platform

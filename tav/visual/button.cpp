@@ -221,10 +221,10 @@ CButton::CButton(TComponent* AOwner) : TCustomControl(AOwner)
     FFadeAnim->OnTimer = [this](TObject* sender) { FadeTimer(sender); };
 
     SetParentFont(false);
-    SetFontLook(*Font(), 12, {}, "Segoe UI Semibold");
+    SetFontLook(*Font(), 12, platform::TFontStyles{}, "Segoe UI Semibold");
     Font()->SetColor(0xD7821A);
     FSubTextFont = std::make_unique<TStreamedFont>(this);
-    SetFontLook(*FSubTextFont, 10, {}, "Segoe UI");
+    SetFontLook(*FSubTextFont, 10, platform::TFontStyles{}, "Segoe UI");
     FSubTextFont->SetColor(0xD7821A);
 
     FTxtWSpace = 10;
@@ -577,7 +577,8 @@ void CButton::ApplyPreset(CButtonPresets* Presets)
     auto apply = [&](const Look& l) {
         FEnableSubText = l.subText;
         if (l.fontSize > 0)
-            SetFontLook(*Font(), l.fontSize, l.bold ? TFontStyles{fsBold} : TFontStyles{},
+            SetFontLook(*Font(), l.fontSize,
+                        l.bold ? platform::TFontStyles{fsBold} : platform::TFontStyles{},
                         l.fontName);
         FRoundAmount = l.round;
         FPen->Width = l.penWidth;

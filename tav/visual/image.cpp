@@ -301,6 +301,7 @@ void CImage::UpdateCache()
 
 void CImage::PictureChanged()
 {
+    ++FPictureVersion;
     TGraphic* graphic = FPicture->Graphic();
     if (AutoSize() && FPicture->Width() > 0 && FPicture->Height() > 0)
         SetBounds(Left(), Top(), FPicture->Width(), FPicture->Height());
@@ -347,6 +348,21 @@ void CImage::Paint()
             std::swap(r.Top, r.Bottom);
     }
     const TGraphic* graphic = FPicture->Graphic();
+    // An opaque picture whose drawing is cached repaints by a plain copy of the cache: scaling
+    // the whole picture on every repaint of a control above it costs more than a frame.
+    const bool cacheCurrent = FDrawCache && FCacheCreated && FCached && IsOpaque() &&
+                              !FGifSettings->Enable() && FCachedVersion == FPictureVersion &&
+                              FCachedRects == rects && FCached->Width() == Width() &&
+                              FCached->Height() == Height();
+    const std::uint32_t look = FOpacity | (FSmoothPicure ? 0x100u : 0) | (FFlipX ? 0x200u : 0) |
+                               (FFlipY ? 0x400u : 0) |
+                               (std::uint32_t(FInflationValue & 0xFFFF) << 16);
+    if (cacheCurrent && FCachedLook == look) {
+        const TRect clip = canvas.ClipRect();
+        canvas.CopyRect(clip, FCached->Canvas(), clip);
+        ScheduleGifFrame();
+        return;
+    }
     for (const TRect& r : rects) {
         if (FGifSettings->Enable())
             StretchDrawAlpha(canvas, r, graphic, FOpacity);
@@ -356,6 +372,9 @@ void CImage::Paint()
     if (FDrawCache && FCacheCreated && FCached) {
         for (const TRect& r : rects)
             DrawGraphicAlpha(FCached->Canvas(), r, graphic, FOpacity, !FSmoothPicure);
+        FCachedVersion = FPictureVersion;
+        FCachedRects = rects;
+        FCachedLook = look;
     }
     ScheduleGifFrame();
 }

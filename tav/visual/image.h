@@ -153,6 +153,11 @@ private:
     bool FDrawCache = false;
     std::unique_ptr<TBitmap> FCached;
     bool FCacheCreated = false;
+    // What the cache holds, so that an opaque picture repaints by copying it.
+    std::uint64_t FPictureVersion = 0;
+    std::uint64_t FCachedVersion = ~std::uint64_t(0);
+    std::vector<TRect> FCachedRects;
+    std::uint32_t FCachedLook = 0;
     bool FFlipX = false;
     bool FFlipY = false;
     std::unique_ptr<platform::TTimer> FGifTimer;

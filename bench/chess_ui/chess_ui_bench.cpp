@@ -1,0 +1,102 @@
+// The game window's drawing on the headless backend: a full board render with a repaint
+// (RedrawAll), the repaint of one drag step, the first presented frame, and peak memory.
+// Run from build/bin (or a folder with "Assets"):
+//   bench_chess_ui   (budgets: drag repaint < 4 ms, RedrawAll < 8 ms at 1920 x 1080,
+//                     first frame < 150 ms)
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/resource.h>
+
+#include "chess/ui/game_form.h"
+#include "tests/support/ui_driver.h"
+
+namespace {
+
+using namespace chess;
+
+// The first window of the process: its creation up to the first presented frame is measured
+// once, before any benchmark runs.
+double FirstFrameMs = 0;
+TGameForm* Form = nullptr;
+
+TGameForm& Window(int Width, int Height)
+{
+    if (!Form) {
+        const auto start = std::chrono::steady_clock::now();
+        platform::Application().CreateForm(Form);
+        Form->Show();
+        test_support::Serve();
+        FirstFrameMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        Form->Settings().AutosaveGame = false;
+    }
+    if (Form->ClientWidth() != Width || Form->ClientHeight() != Height) {
+        Form->SetBounds(0, 0, Width, Height);
+        test_support::Serve();
+    }
+    return *Form;
+}
+
+double PeakMemoryMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+void BM_RedrawAll(benchmark::State& state)
+{
+    TGameForm& f = Window(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    f.Game().SelectedCell = {4, 1};
+    for (auto _ : state) {
+        f.RedrawAll();
+        f.DrawBox->Update();
+    }
+    state.counters["first_frame_ms"] = FirstFrameMs;
+    state.counters["peak_rss_mb"] = PeakMemoryMb();
+}
+BENCHMARK(BM_RedrawAll)->Args({1019, 738})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
+// One pointer step of a drag: the board picture stays, the dragged piece moves.
+void BM_DragRepaint(benchmark::State& state)
+{
+    TGameForm& f = Window(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const platform::TRect cell = f.Game().CellVisuals[1][4].Bounds;
+    const int x = cell.Left + cell.Width() / 2;
+    const int y = f.DrawBox->Top() + cell.Top + cell.Height() / 2;
+    test_support::MoveTo(f, x, y);
+    test_support::Press(f, x, y);
+    test_support::MoveTo(f, x, y - 20);
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        f.DrawBoxMouseMove(f.DrawBox, {}, x + step % 40, y - 20 - step % 30);
+        f.DrawBox->Update();
+    }
+    test_support::Release(f, x, y);
+    state.counters["peak_rss_mb"] = PeakMemoryMb();
+}
+BENCHMARK(BM_DragRepaint)->Args({1019, 738})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("PLATFORM_UI_BACKEND", "headless", 0);
+    setenv("PLATFORM_AUDIO", "null", 0);
+    setenv("PLATFORM_HEADLESS_SCREEN", "1920x1080", 0);
+    // Keep the user's real settings out of it.
+    const auto home = std::filesystem::temp_directory_path() / "bench_chess_ui_home";
+    std::filesystem::create_directories(home);
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    setenv("PLATFORM_STATE_ROOT", home.c_str(), 1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,238 @@
+#include "chess/ui/game_form.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "chess/storage/data_folder.h"
+#include "chess/storage/saved_game.h"
+#include "chess/ui/attribution_form.h"
+#include "chess/ui/error_form.h"
+#include "chess/ui/promote_form.h"
+#include "chess/ui/settings_form.h"
+#include "chess/ui/win_form.h"
+#include "platform/core/form_reader.h"
+#include "platform/sys/process_cmdline.h"
+#include "platform/ui/keys.h"
+#include "tav/sysutils.h"
+
+namespace chess {
+
+PLATFORM_DEFINE_CLASS(TGameForm)
+
+namespace {
+const char* const PositionsFileName = "form-positions.ini";
+} // namespace
+
+TGameForm::TGameForm(platform::TComponent* AOwner) : TForm(AOwner)
+{
+    platform::LoadFormResource(this, "GameForm");
+}
+
+TGameForm::~TGameForm()
+{
+    // The animations hand their steps to handlers of this form: stop them before it goes.
+    if (MenuAnim)
+        MenuAnim->Stop();
+    if (AnimateNotification)
+        AnimateNotification->Stop();
+}
+
+void TGameForm::DefineProperties(platform::TClassBuilder<TGameForm>& c)
+{
+    c.Field("Background", &TGameForm::Background);
+    c.Field("DrawBox", &TGameForm::DrawBox);
+    c.Field("ButtonBox", &TGameForm::ButtonBox);
+    c.Field("MenuBar", &TGameForm::MenuBar);
+    c.Field("TopMenuDraw", &TGameForm::TopMenuDraw);
+    c.Field("Image1", &TGameForm::Image1);
+    c.Field("CPanel3", &TGameForm::CPanel3);
+    c.Field("Label1", &TGameForm::Label1);
+    c.Field("CPanel1", &TGameForm::CPanel1);
+    c.Field("CPanel4", &TGameForm::CPanel4);
+    c.Field("CPanel5", &TGameForm::CPanel5);
+    c.Field("TitleBarPanel1", &TGameForm::TitleBarPanel1);
+    c.Field("FixUI", &TGameForm::FixUI);
+    c.Field("MenuAnim", &TGameForm::MenuAnim);
+    c.Field("AnimateNotification", &TGameForm::AnimateNotification);
+
+    c.Method("FormCreate", &TGameForm::FormCreate);
+    c.Method("FormCloseQuery", &TGameForm::FormCloseQuery);
+    c.Method("FormResize", &TGameForm::FormResize);
+    c.Method("FormKeyUp", &TGameForm::FormKeyUp);
+    c.Method("FixUITimer", &TGameForm::FixUITimer);
+    c.Method("TopMenuDrawPaint", &TGameForm::TopMenuDrawPaint);
+    c.Method("MoveOnDown", &TGameForm::MoveOnDown);
+    c.Method("BackgroundMouseMove", &TGameForm::BackgroundMouseMove);
+    c.Method("CPanel1Click", &TGameForm::CPanel1Click);
+    c.Method("CPanel4Click", &TGameForm::CPanel4Click);
+    c.Method("CPanel5Click", &TGameForm::CPanel5Click);
+    c.Method("CPanel1MouseEnter", &TGameForm::CPanel1MouseEnter);
+    c.Method("CPanel1MouseLeave", &TGameForm::CPanel1MouseLeave);
+    c.Method("CPanel1MouseDown", &TGameForm::CPanel1MouseDown);
+    c.Method("CPanel1MouseUp", &TGameForm::CPanel1MouseUp);
+    c.Method("DrawBoxPaint", &TGameForm::DrawBoxPaint);
+    c.Method("DrawBoxMouseDown", &TGameForm::DrawBoxMouseDown);
+    c.Method("DrawBoxMouseMove", &TGameForm::DrawBoxMouseMove);
+    c.Method("DrawBoxMouseUp", &TGameForm::DrawBoxMouseUp);
+    c.Method("DrawBoxClick", &TGameForm::DrawBoxClick);
+    c.Method("ButtonBoxPaint", &TGameForm::ButtonBoxPaint);
+    c.Method("ButtonBoxMouseMove", &TGameForm::ButtonBoxMouseMove);
+    c.Method("ButtonBoxMouseDown", &TGameForm::ButtonBoxMouseDown);
+    c.Method("ButtonBoxMouseUp", &TGameForm::ButtonBoxMouseUp);
+    c.Method("ButtonBoxMouseLeave", &TGameForm::ButtonBoxMouseLeave);
+    c.Method("MenuAnimStep", &TGameForm::MenuAnimStep);
+    c.Method("MenuAnimFinish", &TGameForm::MenuAnimFinish);
+    c.Method("AnimateNotificationStep", &TGameForm::AnimateNotificationStep);
+}
+
+// ---- Creation and closing ------------------------------------------------------------------
+
+void TGameForm::FormCreate(TObject*)
+{
+    FDataFolder = ResolveDataFolder();
+    // The board arrays are fixed-size members of TGame.
+    ReadSettingsAtStart(FSettings, FDataFolder, *this, [this] { ToggleFullscreen(); });
+    try {
+        tav::LoadSaveFormPosition(*this, FDataFolder + PositionsFileName, true, true);
+    } catch (const std::exception&) {
+    }
+    CreateTextures(FTextures);
+    // A load replaces the board picture in place; the scaled copy must follow it.
+    FTextures[txBoard]->OnChange = [this](void*) { FScaledBoardValid = false; };
+    if (!LoadTexturesAtStart(FTextures, FSettings, *Background->Picture(), *this,
+                             [] { platform::Application().Terminate(); }))
+        return;
+    for (int i = 1; i <= platform::ParamCount(); ++i)
+        if (tav::ParamText(i) == "-debug")
+            FDebugMode = true;
+    FGame.HoveredCell = NoCell;
+    FGame.SelectedCell = NoCell;
+    FGame.NewGame();
+    LoadSavedGameAtStart(FGame, FDataFolder, *this);
+    ScaleInterface();
+    UpdateLayout();
+    DrawBoardBitmap();
+    DrawNotificationBitmap();
+}
+
+void TGameForm::FormCloseQuery(TObject*, bool& CanClose)
+{
+    CanClose = true;
+    ProcessSettings(FSettings, FDataFolder, false);
+    AutosaveOnClose(FGame, FSettings, FDataFolder);
+    tav::LoadSaveFormPosition(*this, FDataFolder + PositionsFileName, false, true);
+}
+
+void TGameForm::FormResize(TObject*)
+{
+    ScaleInterface();
+    UpdateLayout();
+    if (WindowVisible())
+        RedrawAll();
+}
+
+// Sizes that follow the window height.
+void TGameForm::ScaleInterface()
+{
+    const int h = ClientHeight();
+    Font()->SetSize(std::max(1, h / 40));
+    if (ButtonBox)
+        ButtonBox->SetHeight(h / 14);
+    FNotificationHeight = h / 12;
+    FNotificationWidth = static_cast<int>(std::nearbyint(FNotificationHeight * 3.75));
+}
+
+// ---- Keyboard --------------------------------------------------------------------------------
+
+void TGameForm::FormKeyUp(TObject*, std::uint16_t& Key, platform::TShiftState)
+{
+    switch (Key) {
+    case 'H':
+        FGame.ShowHint();
+        break;
+    case 'L':
+        LoadRequest();
+        break;
+    case 'N':
+    case 'R':
+        FGame.NewGame();
+        RedrawAll();
+        break;
+    case 'S':
+        SaveRequest();
+        break;
+    case platform::VK_F11:
+        ToggleFullscreen();
+        break;
+    default:
+        break;
+    }
+}
+
+void TGameForm::SaveRequest() { SaveGameRequest(FGame, FDataFolder, *this); }
+
+void TGameForm::LoadRequest() { LoadGameRequest(FGame, FDataFolder, *this); }
+
+// ---- Dialogs ---------------------------------------------------------------------------------
+
+void TGameForm::CopyBackgroundTo(platform::TComponent& Form)
+{
+    for (int i = 0; i < Form.ComponentCount(); ++i) {
+        platform::TComponent* c = Form.Components(i);
+        if (c->Name() == "Background")
+            if (auto* image = dynamic_cast<tav::CImage*>(c))
+                image->SetPicture(Background->Picture());
+    }
+}
+
+void TGameForm::ShowModalDialog(platform::TCustomForm& Dialog)
+{
+    CopyBackgroundTo(Dialog);
+    Dialog.ShowModal();
+    PlaySound(CloseMenuSound);
+}
+
+void TGameForm::MakeError(const std::string& Title, const std::string& Text)
+{
+    std::unique_ptr<TErrorForm> dialog(new TErrorForm(this));
+    dialog->SetError(Title, Text);
+    ShowModalDialog(*dialog);
+}
+
+void TGameForm::ShowSettings()
+{
+    std::unique_ptr<TSettingsForm> dialog(new TSettingsForm(this));
+    dialog->LoadSettings();
+    ShowModalDialog(*dialog);
+}
+
+void TGameForm::ShowAbout()
+{
+    std::unique_ptr<TAboutForm> dialog(new TAboutForm(this));
+    ShowModalDialog(*dialog);
+}
+
+int TGameForm::ShowPromotionDialog()
+{
+    // Shown as it is: no background copy and no closing sound.
+    std::unique_ptr<TPromoteForm> dialog(new TPromoteForm(this));
+    return dialog->ShowModal();
+}
+
+int TGameForm::ShowGameOverDialog(const std::string& Title)
+{
+    std::unique_ptr<TWinForm> dialog(new TWinForm(this));
+    CopyBackgroundTo(*dialog);
+    dialog->WinTitle->SetCaption(Title);
+    return dialog->ShowModal();
+}
+
+// ---- IGameHost -------------------------------------------------------------------------------
+
+void TGameForm::PlaySound(const std::string& FileName) { PlayEffect(FSettings, FileName); }
+
+void TGameForm::SavedGameStep() { chess::SavedGameStep(FDataFolder); }
+
+void TGameForm::CloseMainWindow() { Close(); }
+
+} // namespace chess

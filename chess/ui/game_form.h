@@ -1,0 +1,184 @@
+#pragma once
+
+// The main window of the game: the board view with its hit testing, the button bar and the
+// notification, the custom title bar and full screen, the keyboard, and the common path through
+// which the dialogs are shown. The composition lives in forms/GameForm.dfm; the game state and
+// the turn flow live in chess/rules (TGame), which reaches the window through IGameHost.
+//
+// The code is split by concern: game_form.cpp (creation, closing, keys, dialogs, IGameHost),
+// game_form_board.cpp (layout, painting, hit testing), game_form_bar.cpp (button bar and
+// notification), game_form_frame.cpp (title bar and full screen).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "chess/rules/game.h"
+#include "chess/rules/game_host.h"
+#include "chess/storage/settings.h"
+#include "chess/storage/textures.h"
+#include "platform/core/timer.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/std_controls.h"
+#include "tav/animation/component.h"
+#include "tav/visual/image.h"
+#include "tav/visual/panels.h"
+
+namespace chess {
+
+using platform::TObject;
+using platform::TPoint;
+using platform::TRect;
+
+inline constexpr const char* InteractSound = "interact.wav";
+inline constexpr const char* NotificationSound = "notif.wav";
+inline constexpr const char* CloseMenuSound = "close_menu.wav";
+inline constexpr int ButtonCount = 7;
+
+class TGameForm : public platform::TForm, public IGameHost {
+    PLATFORM_CLASS(TGameForm, platform::TForm)
+public:
+    explicit TGameForm(platform::TComponent* AOwner);
+    ~TGameForm() override;
+    static void DefineProperties(platform::TClassBuilder<TGameForm>& c);
+
+    // ---- Public operations -------------------------------------------------------------
+    void RedrawAll() override;
+    void MakeError(const std::string& Title, const std::string& Text) override;
+    void ShowNotification(const std::string& Text) override;
+    void ShowModalDialog(platform::TCustomForm& Dialog);
+    void CopyBackgroundTo(platform::TComponent& Form);
+    void ShowSettings();
+    void ShowAbout();
+    void ScaleInterface();
+    void ToggleFullscreen();
+    void UpdateLayout();
+    void DrawBoardBitmap();
+    void DrawNotificationBitmap();
+
+    // ---- IGameHost -----------------------------------------------------------------------
+    int ShowPromotionDialog() override;
+    int ShowGameOverDialog(const std::string& Title) override;
+    void PlaySound(const std::string& FileName) override;
+    void SavedGameStep() override;
+    void CloseMainWindow() override;
+    bool EnableHints() const override { return FSettings.EnableHints; }
+
+    // ---- State (read by the dialogs and by tests) ------------------------------------------
+    TGame& Game() { return FGame; }
+    TSettings& Settings() { return FSettings; }
+    TTextures& Textures() { return FTextures; }
+    const std::string& DataFolder() const { return FDataFolder; }
+    bool DebugMode() const { return FDebugMode; }
+    const TRect& BoardRect() const { return FBoardRect; }
+    int CellWidth() const { return FCellWidth; }
+    int CellGap() const { return FCellGap; }
+    const std::array<TRect, ButtonCount>& ButtonRects() const { return FButtonRects; }
+    int HoveredButton() const { return FHoveredButton; }
+    const std::string& NotificationText() const { return FNotificationText; }
+    const TRect& NotificationRect() const { return FNotificationRect; }
+    platform::TBitmap& NotificationBitmap() { return FNotificationBitmap; }
+    platform::TBitmap& BoardBitmap() { return FBoardBitmap; }
+    bool NotificationVisible() const;
+    const TRect& SavedBounds() const { return FSavedBounds; }
+
+    // ---- Components of the form file ----------------------------------------------------
+    tav::CImage* Background = nullptr;
+    platform::TPaintBox* DrawBox = nullptr;
+    platform::TPaintBox* ButtonBox = nullptr;
+    tav::CPanel* MenuBar = nullptr;
+    platform::TPaintBox* TopMenuDraw = nullptr;
+    platform::TImage* Image1 = nullptr;
+    tav::CPanel* CPanel3 = nullptr;
+    platform::TLabel* Label1 = nullptr;
+    tav::CPanel* CPanel1 = nullptr;
+    tav::CPanel* CPanel4 = nullptr;
+    tav::CPanel* CPanel5 = nullptr;
+    platform::TTitleBarPanel* TitleBarPanel1 = nullptr;
+    platform::TTimer* FixUI = nullptr;
+    tav::TIntAnim* MenuAnim = nullptr;
+    tav::TIntAnim* AnimateNotification = nullptr;
+
+    // ---- Handlers bound by the form file --------------------------------------------------
+    void FormCreate(TObject* Sender);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void FormResize(TObject* Sender);
+    void FormKeyUp(TObject* Sender, std::uint16_t& Key, platform::TShiftState Shift);
+    void FixUITimer(TObject* Sender);
+    void TopMenuDrawPaint(TObject* Sender);
+    void MoveOnDown(TObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift,
+                    int X, int Y);
+    void BackgroundMouseMove(TObject* Sender, platform::TShiftState Shift, int X, int Y);
+    void CPanel1Click(TObject* Sender);
+    void CPanel4Click(TObject* Sender);
+    void CPanel5Click(TObject* Sender);
+    void CPanel1MouseEnter(TObject* Sender);
+    void CPanel1MouseLeave(TObject* Sender);
+    void CPanel1MouseDown(TObject* Sender, platform::TMouseButton Button,
+                          platform::TShiftState Shift, int X, int Y);
+    void CPanel1MouseUp(TObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift,
+                        int X, int Y);
+
+    void DrawBoxPaint(TObject* Sender);
+    void DrawBoxMouseDown(TObject* Sender, platform::TMouseButton Button,
+                          platform::TShiftState Shift, int X, int Y);
+    void DrawBoxMouseMove(TObject* Sender, platform::TShiftState Shift, int X, int Y);
+    void DrawBoxMouseUp(TObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift,
+                        int X, int Y);
+    void DrawBoxClick(TObject* Sender);
+
+    void ButtonBoxPaint(TObject* Sender);
+    void ButtonBoxMouseMove(TObject* Sender, platform::TShiftState Shift, int X, int Y);
+    void ButtonBoxMouseDown(TObject* Sender, platform::TMouseButton Button,
+                            platform::TShiftState Shift, int X, int Y);
+    void ButtonBoxMouseUp(TObject* Sender, platform::TMouseButton Button,
+                          platform::TShiftState Shift, int X, int Y);
+    void ButtonBoxMouseLeave(TObject* Sender);
+    void MenuAnimStep(TObject* Sender, std::int32_t Step, std::int32_t TotalSteps);
+    void MenuAnimFinish(TObject* Sender);
+    void AnimateNotificationStep(TObject* Sender, std::int32_t Step, std::int32_t TotalSteps);
+
+private:
+    void ButtonAction(int Index);
+    void SaveRequest();
+    void LoadRequest();
+
+    TGame FGame{*this};
+    TSettings FSettings;
+    TTextures FTextures;
+    std::string FDataFolder;
+    bool FDebugMode = false;
+
+    // Board view
+    TRect FBoardRect{};
+    int FCellWidth = 0;
+    int FCellHeight = 0;
+    int FCellGap = 0;
+    platform::TBitmap FBoardBitmap;
+    // The board texture scaled to the board square: it changes only with the window size or a
+    // texture load, so every other render copies it instead of scaling 940 x 940 pixels again.
+    platform::TBitmap FScaledBoard;
+    bool FScaledBoardValid = false;
+    TPoint FMousePos{-1, -1};
+
+    // Button bar
+    std::array<TRect, ButtonCount> FButtonRects{};
+    bool FButtonRectsReady = false;
+    int FHoveredButton = -1;
+    bool FButtonPressed = false;
+
+    // Notification
+    std::string FNotificationText;
+    platform::TBitmap FNotificationBitmap;
+    int FNotificationWidth = 300;
+    int FNotificationHeight = 80;
+    TRect FNotificationRect{};
+    TRect FNotificationCloseRect{};
+
+    // Window
+    TRect FSavedBounds{}; // left, top, width, height kept as a rectangle
+    bool FClosingQueried = false;
+};
+
+} // namespace chess
