@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
@@ -78,24 +80,53 @@ bool WaitFor(F done, std::chrono::milliseconds timeout = std::chrono::seconds(20
     return done();
 }
 
+inline std::string ReadText(const std::string& path)
+{
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            text.append(buffer, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
 class Xvfb {
 public:
     explicit Xvfb(const std::string& size = "1280x800x24")
     {
-        for (int n = 90 + getpid() % 50; n < 400; ++n) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-                std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            display_ = ":" + std::to_string(n);
-            pid_ = Spawn({"Xvfb", display_, "-screen", "0", size, "-nolisten", "tcp"}, {},
-                         "/dev/null");
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (pid_ > 0 &&
-                WaitFor([&] { return std::filesystem::exists(socket); }, std::chrono::seconds(10)))
-                return;
+        // Xvfb picks a free display itself and writes its number once it accepts clients, so
+        // tests running side by side never race for one.
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> argv{"Xvfb", "-displayfd", "3",         "-screen",
+                                      "0",    size,         "-nolisten", "tcp"};
+        std::vector<char*> args;
+        for (auto& a : argv)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, args.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        std::string number;
+        char ch;
+        while (pid_ > 0 && read(fds[0], &ch, 1) == 1 && ch != '\n')
+            number += ch;
+        close(fds[0]);
+        if (number.empty()) {
             Stop();
+            return;
         }
-        display_.clear();
+        display_ = ":" + number;
     }
     ~Xvfb() { Stop(); }
     Xvfb(const Xvfb&) = delete;
@@ -111,6 +142,23 @@ public:
         std::vector<std::string> argv{"xdotool"};
         argv.insert(argv.end(), args.begin(), args.end());
         return Run(argv, {DisplayEnv()}, outputFile);
+    }
+    // The id of the visible window with this exact title, once the same window has stayed
+    // shown for a moment (a program may replace its first window while it sets up); empty
+    // when none appears within the timeout.
+    std::string WaitForWindow(const std::string& title, const std::string& scratchFile) const
+    {
+        std::string id, previous;
+        const bool found = WaitFor([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (Tool({"search", "--onlyvisible", "--name", "^" + title + "$"}, scratchFile) != 0)
+                return false;
+            const std::string all = ReadText(scratchFile);
+            previous = id;
+            id = all.substr(0, all.find('\n'));
+            return !id.empty() && id == previous;
+        });
+        return found ? id : std::string();
     }
     // A PNG of the whole screen.
     bool Screenshot(const std::string& path) const

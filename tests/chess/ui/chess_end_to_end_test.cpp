@@ -67,22 +67,8 @@ TEST(ChessEndToEnd, FirstMoveWithRealPointerEventsAndSaveKey)
     const pid_t chess = Spawn({(BinaryDir() / "Chess").string()},
                               {x.DisplayEnv(), "PLATFORM_UI_BACKEND=sdl"}, output);
     ASSERT_GT(chess, 0);
-    const std::string ids = (TempDir() / "window-id.txt").string();
-    ASSERT_TRUE(WaitFor([&] {
-        return x.Tool({"search", "--onlyvisible", "--name", "^Chess$"}, ids) == 0 &&
-               !ReadFile(ids).empty();
-    })) << ReadFile(output);
-    // The window may be made anew while the program sets up its frame: wait until the same
-    // window has been shown for a while, then point into that one.
-    std::string id, previous;
-    ASSERT_TRUE(WaitFor([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        if (x.Tool({"search", "--onlyvisible", "--name", "^Chess$"}, ids) != 0)
-            return false;
-        previous = id;
-        id = ReadFile(ids).substr(0, ReadFile(ids).find('\n'));
-        return !id.empty() && id == previous;
-    })) << ReadFile(output);
+    const std::string id = x.WaitForWindow("Chess", (TempDir() / "window-id.txt").string());
+    ASSERT_FALSE(id.empty()) << ReadFile(output);
     auto click = [&](std::pair<int, int> p) {
         ASSERT_EQ(x.Tool({"mousemove", "--window", id, std::to_string(p.first),
                           std::to_string(p.second)}),

@@ -19,12 +19,8 @@ TEST(SdlEndToEnd, RealPointerClickReachesTheButton)
                              {x.DisplayEnv(), "PLATFORM_UI_BACKEND=sdl"}, output);
     ASSERT_GT(demo, 0);
 
-    const std::string ids = (TempDir() / "window-id.txt").string();
-    ASSERT_TRUE(WaitFor([&] {
-        return x.Tool({"search", "--onlyvisible", "--name", "UI demo"}, ids) == 0 &&
-               !ReadFile(ids).empty();
-    })) << ReadFile(output);
-    const std::string id = ReadFile(ids).substr(0, ReadFile(ids).find('\n'));
+    const std::string id = x.WaitForWindow("UI demo", (TempDir() / "window-id.txt").string());
+    ASSERT_FALSE(id.empty()) << ReadFile(output);
 
     // The button lies at (100, 100) with size 120 x 40 in the window.
     ASSERT_EQ(x.Tool({"mousemove", "--window", id, "160", "120"}), 0);
