@@ -1,5 +1,6 @@
 #include "tav/console.h"
 
+#include "tests/support/spawn.h"
 #include "tests/support/test_env.h"
 
 #include <cstdlib>
@@ -18,20 +19,6 @@ namespace fs = std::filesystem;
 // The inner run of ConsoleCalledUnderAShell sets this to the file for its answer.
 constexpr const char* kProbeVariable = "TAV_CONSOLE_PROBE";
 
-int SpawnAndWait(std::vector<std::string> argv)
-{
-    std::vector<char*> args;
-    for (std::string& arg : argv)
-        args.push_back(arg.data());
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(SysConsole, ConsoleCalledUnderAShell)
 {
     if (const char* answer = std::getenv(kProbeVariable)) {
@@ -41,7 +28,7 @@ TEST(SysConsole, ConsoleCalledUnderAShell)
     // Run this very test again as the child of a shell.
     const fs::path answer = test_support::TempDir() / "answer.txt";
     ::setenv(kProbeVariable, answer.c_str(), 1);
-    const int code = SpawnAndWait(
+    const int code = test_support::Run(
         {"/bin/sh", "-c", "\"$0\" --gtest_filter=SysConsole.ConsoleCalledUnderAShell; exit $?",
          fs::read_symlink("/proc/self/exe").string()});
     ::unsetenv(kProbeVariable);

@@ -1,6 +1,7 @@
 #include "platform/sys/console.h"
 
 #include "tests/platform/sys/probe_support.h"
+#include "tests/support/spawn.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -39,32 +40,17 @@ TEST(Console, ShellNamesAreRecognisedInAnyCase)
         EXPECT_EQ(IsConsoleProgramName(name), shell) << name;
 }
 
-// Runs argv directly as our child and waits for it.
-int RunChild(std::vector<std::string> argv)
-{
-    std::vector<char*> args;
-    for (std::string& arg : argv)
-        args.push_back(arg.data());
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(Console, StartedFromAShellButNotFromAnotherProgram)
 {
     const fs::path underShell = test_support::TempDir() / "shell.txt";
     // The trailing commands keep sh from replacing itself with the probe.
-    ASSERT_EQ(RunChild({"/bin/sh", "-c", "\"$0\" console \"$1\"; status=$?; exit $status",
-                        probe::Program().string(), underShell.string()}),
+    ASSERT_EQ(test_support::Run({"/bin/sh", "-c", "\"$0\" console \"$1\"; status=$?; exit $status",
+                                 probe::Program().string(), underShell.string()}),
               0);
     EXPECT_EQ(test_support::ReadFile(underShell).substr(0, 2), "1\n");
 
     const fs::path underTests = test_support::TempDir() / "tests.txt";
-    ASSERT_EQ(RunChild({probe::Program().string(), "console", underTests.string()}), 0);
+    ASSERT_EQ(test_support::Run({probe::Program().string(), "console", underTests.string()}), 0);
     EXPECT_EQ(test_support::ReadFile(underTests), "0\nplatform_sys_tests\n");
 }
 
