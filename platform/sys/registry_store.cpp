@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace platform::registry {
 namespace {
@@ -290,6 +291,7 @@ private:
         segments.erase(segments.begin());
         if (remove) {
             current_ = nullptr;
+            valueIndex_.clear(); // keys may go and their addresses come back
             if (segments.empty()) {
                 root_.subkeys.clear();
                 root_.values.clear();
@@ -326,7 +328,8 @@ private:
         Value value;
         value.name = name;
         if (data == "-") {
-            current_->RemoveValue(name);
+            if (current_->RemoveValue(name))
+                valueIndex_.erase(current_);
             return;
         }
         if (!data.empty() && data[0] == '"') {
@@ -364,7 +367,26 @@ private:
         } else {
             Fail("unknown value data \"" + data.substr(0, 40) + "\"");
         }
-        current_->SetValue(std::move(value));
+        SetValue(std::move(value));
+    }
+
+    // A key written with thousands of values must not cost a scan of them all per line.
+    void SetValue(Value value)
+    {
+        auto [at, fresh] = valueIndex_.try_emplace(current_);
+        auto& index = at->second;
+        if (fresh)
+            for (std::size_t i = 0; i < current_->values.size(); ++i)
+                index.emplace(UpperName(current_->values[i].name), i);
+        auto [slot, added] = index.emplace(UpperName(value.name), current_->values.size());
+        if (added) {
+            current_->values.push_back(std::move(value));
+        } else {
+            // The stored name keeps its first spelling, as on Windows.
+            Value& existing = current_->values[slot->second];
+            existing.type = value.type;
+            existing.data = std::move(value.data);
+        }
     }
 
     std::string QuotedAt(const std::string& text, std::size_t& pos)
@@ -420,6 +442,7 @@ private:
     std::string fileName_;
     Key root_;
     Key* current_ = nullptr;
+    std::unordered_map<const Key*, std::unordered_map<std::string, std::size_t>> valueIndex_;
     std::size_t line_ = 0;
 };
 
@@ -692,7 +715,21 @@ std::string UpperName(const std::string& name)
     return upper;
 }
 
-bool SameName(const std::string& a, const std::string& b) { return UpperName(a) == UpperName(b); }
+bool SameName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<char>(y - 'a' + 'A');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
 
 std::vector<std::uint8_t> EncodeString(const std::string& utf8)
 {

@@ -91,8 +91,18 @@ TEST(RegistryStore, HandEditedFileIsReadLikeAnExport)
                                         "  03\n"
                                         "\"Gone\"=\"x\"\n"
                                         "\"Gone\"=-\n"
+                                        "\"Back\"=\"1\"\n"
+                                        "\"Again\"=\"first\"\n"
+                                        "\"Back\"=-\n"
+                                        "\"AGAIN\"=\"second\"\n"
+                                        "\"Back\"=\"2\"\n"
                                         "[HKEY_CURRENT_USER\\Software\\Hand\\Drop]\n"
-                                        "[-HKEY_CURRENT_USER\\Software\\Hand\\Drop]\n");
+                                        "\"Old\"=\"x\"\n"
+                                        "[-HKEY_CURRENT_USER\\Software\\Hand\\Drop]\n"
+                                        "[HKEY_CURRENT_USER\\Software\\Hand\\Drop]\n"
+                                        "\"New\"=\"y\"\n"
+                                        "[HKEY_CURRENT_USER\\Software\\Hand]\n"
+                                        "\"back\"=\"3\"\n");
     TRegistry reg(KEY_READ);
     ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\hand", false));
     EXPECT_EQ(reg.ReadString("name"), "Value");
@@ -100,7 +110,14 @@ TEST(RegistryStore, HandEditedFileIsReadLikeAnExport)
     EXPECT_EQ(reg.ReadBinaryData("Bin", bytes, 3), 3);
     EXPECT_EQ(bytes[2], 3);
     EXPECT_FALSE(reg.ValueExists("Gone"));
-    EXPECT_FALSE(reg.HasSubKeys());
+    // Repeated names update the value and keep its first spelling and place.
+    EXPECT_EQ(reg.GetValueNames(), (std::vector<std::string>{"Name", "Bin", "Again", "Back"}));
+    EXPECT_EQ(reg.ReadString("again"), "second");
+    EXPECT_EQ(reg.ReadString("BACK"), "3");
+    // A key deleted and written again holds only what came after the deletion.
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Hand\\Drop", false));
+    EXPECT_FALSE(reg.ValueExists("Old"));
+    EXPECT_EQ(reg.ReadString("New"), "y");
 }
 
 TEST(RegistryStore, BrokenFileIsRefusedWithFileAndLineAndKept)
