@@ -96,7 +96,11 @@ std::optional<std::uint32_t> ReadDwmAccentColor()
 
 AccentCache& Cache()
 {
-    static AccentCache cache{.source = ReadDwmAccentColor};
+    static AccentCache cache = [] {
+        AccentCache fresh;
+        fresh.source = ReadDwmAccentColor;
+        return fresh;
+    }();
     return cache;
 }
 

@@ -18,21 +18,24 @@ namespace {
 
 using namespace chess;
 
-// The first window of the process: its creation up to the first presented frame is measured
-// once, before any benchmark runs.
+// Taken while the program's static objects are built, as close to the process start as the
+// program itself can see (the loader's work before it is not counted).
+const auto ProcessStart = std::chrono::steady_clock::now();
+
+// The first window of the process: the time from the start up to its first presented frame is
+// measured once, before any benchmark runs.
 double FirstFrameMs = 0;
 TGameForm* Form = nullptr;
 
 TGameForm& Window(int Width, int Height)
 {
     if (!Form) {
-        const auto start = std::chrono::steady_clock::now();
         platform::Application().CreateForm(Form);
         Form->Show();
         test_support::Serve();
-        FirstFrameMs =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
+        FirstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                 ProcessStart)
+                           .count();
         Form->Settings().AutosaveGame = false;
     }
     if (Form->ClientWidth() != Width || Form->ClientHeight() != Height) {

@@ -81,4 +81,16 @@ BENCHMARK(BM_TextLayout60)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
+// Decoding the largest shipped pictures (run from build/bin, where "Assets" is).
+void BM_DecodePng(benchmark::State& state, const char* file)
+{
+    for (auto _ : state) {
+        TPngImage png;
+        png.LoadFromFile(file);
+        benchmark::DoNotOptimize(png.Width());
+    }
+}
+BENCHMARK_CAPTURE(BM_DecodePng, board, "Assets/game_board.png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodePng, background, "Assets/background.png")->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

@@ -1,5 +1,10 @@
 #include "chess/storage/textures.h"
 
+#include <atomic>
+#include <exception>
+#include <thread>
+#include <vector>
+
 #include "platform/sys/files.h"
 #include "platform/sys/sound.h"
 
@@ -82,21 +87,64 @@ void CreateTextures(TTextures& Textures)
 
 void LoadTextures(TTextures& Textures, const std::string& Folder, platform::TPicture& Background)
 {
-    // A slot CreateTextures did not fill gets its image here rather than being skipped.
-    const auto image = [&](int slot) -> platform::TPngImage& {
-        auto& held = Textures[static_cast<std::size_t>(slot)];
+    // Every picture is decoded first, on all cores; then they take their places in the order
+    // below, so the first file that fails leaves its slot, every later one and the background
+    // as they were.
+    std::vector<int> order;
+    for (int slot = 0; slot < InterfaceTextureCount; ++slot)
+        order.push_back(slot);
+    for (TPieceColor color : PieceColors)
+        for (TPiece piece : PieceKinds)
+            order.push_back(PieceTextureSlot(color, piece));
+
+    struct Decoded {
+        platform::TPngImage image;
+        std::unique_ptr<platform::TGraphic> background;
+        std::exception_ptr error;
+    };
+    std::vector<Decoded> decoded(order.size() + 1);
+    const std::size_t backgroundJob = order.size();
+    const auto decode = [&](std::size_t job) {
+        try {
+            if (job == backgroundJob) {
+                platform::TPicture picture;
+                picture.LoadFromFile(platform::NativePath(Folder + BackgroundFileName));
+                decoded[job].background = picture.ReleaseGraphic();
+            } else {
+                LoadImage(decoded[job].image, Folder + TextureFileName(order[job]));
+            }
+        } catch (...) {
+            decoded[job].error = std::current_exception();
+        }
+    };
+    // The largest pictures go first so that no core is left with one at the end.
+    std::vector<std::size_t> jobs{backgroundJob};
+    for (std::size_t job = 0; job < order.size(); ++job)
+        jobs.push_back(job);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < jobs.size(); i = next++)
+            decode(jobs[i]);
+    };
+    const unsigned helpers = std::min(std::max(1u, std::thread::hardware_concurrency()), 4u) - 1;
+    std::vector<std::jthread> threads;
+    for (unsigned i = 0; i < helpers; ++i)
+        threads.emplace_back(work);
+    work();
+    threads.clear(); // joins
+
+    for (std::size_t job = 0; job < order.size(); ++job) {
+        if (decoded[job].error)
+            std::rethrow_exception(decoded[job].error);
+        // A slot CreateTextures did not fill gets its image here rather than being skipped.
+        auto& held = Textures[static_cast<std::size_t>(order[job])];
         if (!held)
             held = std::make_unique<platform::TPngImage>();
-        return *held;
-    };
-    for (int slot = 0; slot < InterfaceTextureCount; ++slot)
-        LoadImage(image(slot), Folder + InterfaceFiles[slot]);
-    for (TPieceColor color : PieceColors)
-        for (TPiece piece : PieceKinds) {
-            const int slot = PieceTextureSlot(color, piece);
-            LoadImage(image(slot), Folder + TextureFileName(slot));
-        }
-    Background.LoadFromFile(platform::NativePath(Folder + BackgroundFileName));
+        *held = std::move(decoded[job].image);
+    }
+    if (decoded[backgroundJob].error)
+        std::rethrow_exception(decoded[backgroundJob].error);
+    Background.SetGraphic(std::move(decoded[backgroundJob].background));
 }
 
 bool LoadTexturesAtStart(TTextures& Textures, TSettings& Settings, platform::TPicture& Background,

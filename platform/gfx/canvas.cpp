@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/gfx/graphics.h"
+#include "platform/gfx/scale_filter.h"
 #include "platform/gfx/text_layout.h"
 
 namespace platform {
@@ -554,11 +555,21 @@ void TCanvas::DrawGraphic(const TRect& r, const TGraphic& graphic, double opacit
     cairo_t* cr = Handle();
     if (!cr || graphic.Empty() || r.Width() == 0 || r.Height() == 0 || opacity <= 0)
         return;
-    SurfacePtr source = graphic.Render();
+    int gw = graphic.Width(), gh = graphic.Height();
+    const bool stretched = r.Width() != gw || r.Height() != gh;
+    // Pictures drawn at one size again and again (textures) keep their scaled copy.
+    SurfacePtr source;
+    if (stretched && r.Width() > 0 && r.Height() > 0)
+        source = graphic.RenderScaled(r.Width(), r.Height());
+    if (source) {
+        gw = r.Width();
+        gh = r.Height();
+    } else {
+        source = graphic.Render();
+    }
     if (!source)
         return;
     Changing();
-    const int gw = graphic.Width(), gh = graphic.Height();
     const double sx = double(r.Width()) / gw, sy = double(r.Height()) / gh;
     cairo_save(cr);
     cairo_rectangle(cr, std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::abs(r.Width()),
@@ -568,11 +579,7 @@ void TCanvas::DrawGraphic(const TRect& r, const TGraphic& graphic, double opacit
     cairo_scale(cr, sx, sy);
     cairo_set_source_surface(cr, source.get(), 0, 0);
     cairo_pattern_t* pattern = cairo_get_source(cr);
-    const bool unscaled = std::abs(sx) == 1.0 && std::abs(sy) == 1.0;
-    cairo_pattern_set_filter(pattern, unscaled ? CAIRO_FILTER_NEAREST
-                                      : std::abs(sx) < 0.5 || std::abs(sy) < 0.5
-                                          ? CAIRO_FILTER_GOOD
-                                          : CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_filter(pattern, ScaleFilter(sx, sy));
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     if (opacity >= 1.0)
         cairo_paint(cr);

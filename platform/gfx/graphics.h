@@ -70,6 +70,9 @@ public:
 
     // The picture as cairo draws it (premultiplied ARGB32 or RGB24); null when empty.
     virtual SurfacePtr Render() const = 0;
+    // The picture scaled to width x height, for graphics that keep such a copy because they are
+    // drawn at one size again and again; null when this graphic keeps none.
+    virtual SurfacePtr RenderScaled(int /*width*/, int /*height*/) const { return nullptr; }
 
     TChangeEvent OnChange;
 

@@ -40,6 +40,8 @@ public:
     void SetGraphic(const TGraphic* graphic);
     // Takes the graphic over.
     void SetGraphic(std::unique_ptr<TGraphic> graphic);
+    // Gives the graphic away and leaves the picture empty, without a change event.
+    std::unique_ptr<TGraphic> ReleaseGraphic() { return std::move(FGraphic); }
     // The picture as a bitmap; a picture without one gets an empty bitmap.
     TBitmap& Bitmap();
 

@@ -1,4 +1,7 @@
 #include "platform/gfx/png_image.h"
+#include "platform/gfx/scale_filter.h"
+
+#include <utility>
 
 #include <cairo.h>
 #include <png.h>
@@ -66,6 +69,27 @@ TPngImage& TPngImage::operator=(const TPngImage& other)
     FIndices = other.FIndices;
     FTransparent = other.FTransparent;
     FCache.reset();
+    FScaled.reset();
+    Changed();
+    return *this;
+}
+
+TPngImage& TPngImage::operator=(TPngImage&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    FWidth = std::exchange(other.FWidth, 0);
+    FHeight = std::exchange(other.FHeight, 0);
+    FColorType = other.FColorType;
+    FBitDepth = other.FBitDepth;
+    FHasAlpha = other.FHasAlpha;
+    FPalette = std::move(other.FPalette);
+    FTrns = std::move(other.FTrns);
+    FRGBA = std::move(other.FRGBA);
+    FIndices = std::move(other.FIndices);
+    FTransparent = other.FTransparent;
+    FCache = std::move(other.FCache);
+    FScaled = std::move(other.FScaled);
     Changed();
     return *this;
 }
@@ -98,6 +122,7 @@ void TPngImage::SetPixels(int width, int height, const std::vector<std::uint8_t>
     FRGBA = rgba;
     FTransparent = true;
     FCache.reset();
+    FScaled.reset();
     Changed();
 }
 
@@ -222,6 +247,7 @@ void TPngImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
     FIndices = std::move(decoded->indices);
     FTransparent = FHasAlpha;
     FCache.reset();
+    FScaled.reset();
     Changed();
 }
 
@@ -315,6 +341,29 @@ SurfacePtr TPngImage::Render() const
         FCache.reset(s);
     }
     return SurfacePtr(cairo_surface_reference(FCache.get()));
+}
+
+SurfacePtr TPngImage::RenderScaled(int width, int height) const
+{
+    if (Empty() || width <= 0 || height <= 0)
+        return nullptr;
+    if (FScaled && cairo_image_surface_get_width(FScaled.get()) == width &&
+        cairo_image_surface_get_height(FScaled.get()) == height)
+        return SurfacePtr(cairo_surface_reference(FScaled.get()));
+    SurfacePtr source = Render();
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(s);
+    const double sx = double(width) / FWidth, sy = double(height) / FHeight;
+    cairo_scale(cr, sx, sy);
+    cairo_set_source_surface(cr, source.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), ScaleFilter(sx, sy));
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    FScaled.reset(s);
+    return SurfacePtr(cairo_surface_reference(s));
 }
 
 void TPngImage::AssignTo(TBitmap& dest) const

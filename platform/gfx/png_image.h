@@ -27,6 +27,8 @@ public:
     TPngImage() = default;
     TPngImage(const TPngImage& other);
     TPngImage& operator=(const TPngImage& other);
+    // Takes the other's pixels; like the copy, it keeps this image's own change handler.
+    TPngImage& operator=(TPngImage&& other) noexcept;
 
     const char* ClassName() const override { return "TPngImage"; }
     int Width() const override { return FWidth; }
@@ -53,6 +55,7 @@ public:
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TPngImage>(*this); }
     void AssignTo(TBitmap& dest) const override;
     SurfacePtr Render() const override;
+    SurfacePtr RenderScaled(int width, int height) const override;
 
 private:
     int FWidth = 0;
@@ -64,7 +67,8 @@ private:
     std::vector<std::uint8_t> FTrns;
     std::vector<std::uint8_t> FRGBA;
     std::vector<std::uint8_t> FIndices;
-    mutable SurfacePtr FCache; // premultiplied, built on first draw
+    mutable SurfacePtr FCache;  // premultiplied, built on first draw
+    mutable SurfacePtr FScaled; // the last size it was stretched to
 };
 
 // PNG encoding of straight RGBA rows (alpha dropped when `alpha` is false).

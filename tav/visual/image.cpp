@@ -350,31 +350,33 @@ void CImage::Paint()
     const TGraphic* graphic = FPicture->Graphic();
     // An opaque picture whose drawing is cached repaints by a plain copy of the cache: scaling
     // the whole picture on every repaint of a control above it costs more than a frame.
-    const bool cacheCurrent = FDrawCache && FCacheCreated && FCached && IsOpaque() &&
-                              !FGifSettings->Enable() && FCachedVersion == FPictureVersion &&
-                              FCachedRects == rects && FCached->Width() == Width() &&
-                              FCached->Height() == Height();
+    const bool copyFromCache = FDrawCache && FCacheCreated && FCached && IsOpaque() &&
+                               !FGifSettings->Enable() && FCached->Width() == Width() &&
+                               FCached->Height() == Height();
     const std::uint32_t look = FOpacity | (FSmoothPicure ? 0x100u : 0) | (FFlipX ? 0x200u : 0) |
                                (FFlipY ? 0x400u : 0) |
                                (std::uint32_t(FInflationValue & 0xFFFF) << 16);
-    if (cacheCurrent && FCachedLook == look) {
-        const TRect clip = canvas.ClipRect();
-        canvas.CopyRect(clip, FCached->Canvas(), clip);
-        ScheduleGifFrame();
-        return;
+    const bool cacheCurrent =
+        FCachedVersion == FPictureVersion && FCachedRects == rects && FCachedLook == look;
+    if (!copyFromCache) {
+        for (const TRect& r : rects) {
+            if (FGifSettings->Enable())
+                StretchDrawAlpha(canvas, r, graphic, FOpacity);
+            else
+                DrawGraphicAlpha(canvas, r, graphic, FOpacity, !FSmoothPicure);
+        }
     }
-    for (const TRect& r : rects) {
-        if (FGifSettings->Enable())
-            StretchDrawAlpha(canvas, r, graphic, FOpacity);
-        else
-            DrawGraphicAlpha(canvas, r, graphic, FOpacity, !FSmoothPicure);
-    }
-    if (FDrawCache && FCacheCreated && FCached) {
+    if (FDrawCache && FCacheCreated && FCached && !(copyFromCache && cacheCurrent)) {
         for (const TRect& r : rects)
             DrawGraphicAlpha(FCached->Canvas(), r, graphic, FOpacity, !FSmoothPicure);
         FCachedVersion = FPictureVersion;
         FCachedRects = rects;
         FCachedLook = look;
+    }
+    if (copyFromCache) {
+        // Drawn once into the cache, then copied: the picture is never scaled twice.
+        const TRect clip = canvas.ClipRect();
+        canvas.CopyRect(clip, FCached->Canvas(), clip);
     }
     ScheduleGifFrame();
 }

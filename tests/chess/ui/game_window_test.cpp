@@ -351,6 +351,7 @@ TEST_F(GameWindowTest, CreditsNameTheRealSourcesAndCloseWithTheSound)
 struct DebugSwitchCase {
     const char* Param;
     bool Debug;
+    const char* Name;
 };
 
 class DebugSwitchTest : public GameWindowTest,
@@ -369,10 +370,11 @@ TEST_P(DebugSwitchTest, OnlyTheExactSwitchTurnsTheOverlayOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, DebugSwitchTest,
-                         ::testing::Values(DebugSwitchCase{"-debug", true},
-                                           DebugSwitchCase{"/debug", true},
-                                           DebugSwitchCase{"-DEBUG", false},
-                                           DebugSwitchCase{"debug", false}));
+                         ::testing::Values(DebugSwitchCase{"-debug", true, "Dash"},
+                                           DebugSwitchCase{"/debug", true, "Slash"},
+                                           DebugSwitchCase{"-DEBUG", false, "UpperCase"},
+                                           DebugSwitchCase{"debug", false, "Bare"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace game_ui_test

@@ -170,3 +170,46 @@ TEST(Pictures, BadFilesNameTheFile)
         EXPECT_NE(std::string(e.what()).find("text.gif"), std::string::npos);
     }
 }
+
+// Textures are drawn stretched to one cell size many times; the scaled copy they keep must
+// follow every change of their pixels, and a replacement by move keeps the owner's handler.
+TEST(Pictures, StretchedPngFollowsItsPixels)
+{
+    const auto solid = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        std::vector<std::uint8_t> rgba;
+        for (int i = 0; i < 16 * 16; ++i)
+            rgba.insert(rgba.end(), {r, g, b, 255});
+        return rgba;
+    };
+    const auto stretchedCentre = [](const TPngImage& png) {
+        TBitmap target(10, 10);
+        target.Canvas().StretchDraw(Rect(0, 0, 10, 10), png);
+        const std::uint8_t* p = target.ScanLine(5) + 5 * 4;
+        return std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+    };
+    TPngImage png;
+    int changes = 0;
+    png.OnChange = [&](void*) { ++changes; };
+    png.SetPixels(16, 16, solid(255, 0, 0));
+    EXPECT_EQ(stretchedCentre(png), 0xFF0000u);
+    EXPECT_EQ(stretchedCentre(png), 0xFF0000u); // from the kept copy
+
+    png.SetPixels(16, 16, solid(0, 255, 0));
+    EXPECT_EQ(stretchedCentre(png), 0x00FF00u);
+
+    TPngImage blue;
+    blue.SetPixels(16, 16, solid(0, 0, 255));
+    EXPECT_EQ(stretchedCentre(blue), 0x0000FFu);
+    const int before = changes;
+    png = std::move(blue);
+    EXPECT_EQ(changes, before + 1);
+    EXPECT_EQ(stretchedCentre(png), 0x0000FFu);
+
+    const auto bytes = TPngImage(png).SaveToMemory();
+    TPngImage red;
+    red.SetPixels(16, 16, solid(255, 0, 0));
+    png = red;
+    EXPECT_EQ(stretchedCentre(png), 0xFF0000u);
+    png.LoadFromMemory(bytes.data(), bytes.size(), "blue.png");
+    EXPECT_EQ(stretchedCentre(png), 0x0000FFu);
+}
