@@ -10,33 +10,43 @@ namespace tav {
 using namespace platform;
 namespace gp = platform::gdiplus;
 
-void DrawBitmapAlpha(TCanvas& Canvas, const TRect& Rect, const TBitmap* Bitmap,
-                     std::uint8_t Opacity, bool HighQuality)
+namespace {
+
+void DrawImageAlpha(TCanvas& Canvas, const TRect& Rect, const gp::Image& Image,
+                    std::uint8_t Opacity, bool HighQuality)
 {
-    if (!Bitmap || Bitmap->Empty())
-        return;
     {
         gp::Graphics graphics(Canvas);
         graphics.SetSmoothingMode(gp::SmoothingMode::Default);
         graphics.SetPixelOffsetMode(gp::PixelOffsetMode::Half);
         graphics.SetInterpolationMode(HighQuality ? gp::InterpolationMode::HighQuality
                                                   : gp::InterpolationMode::HighQualityBilinear);
-        // The bitmap's own memory, no copy: 32-bit as premultiplied ARGB, 24-bit as RGB.
-        const gp::Image image =
-            Bitmap->PixelFormat() == TPixelFormat::pf32bit   ? gp::Image::FromPremultiplied(*Bitmap)
-            : Bitmap->PixelFormat() == TPixelFormat::pf24bit ? gp::Image::FromRGB(*Bitmap)
-                                                             : gp::Image::FromGraphic(*Bitmap);
         const gp::RectF dest = gp::RectF::FromRect(Rect);
         if (Opacity == 255) {
-            graphics.DrawImage(image, dest);
+            graphics.DrawImage(Image, dest);
         } else {
             gp::ImageAttributes attributes;
             attributes.SetAlphaFactor(Opacity / 255.0f);
-            graphics.DrawImage(image, dest, {0, 0, float(Bitmap->Width()), float(Bitmap->Height())},
+            graphics.DrawImage(Image, dest, {0, 0, float(Image.Width()), float(Image.Height())},
                                &attributes);
         }
     }
     Canvas.Changed();
+}
+
+} // namespace
+
+void DrawBitmapAlpha(TCanvas& Canvas, const TRect& Rect, const TBitmap* Bitmap,
+                     std::uint8_t Opacity, bool HighQuality)
+{
+    if (!Bitmap || Bitmap->Empty())
+        return;
+    // The bitmap's own memory, no copy: 32-bit as premultiplied ARGB, 24-bit as RGB.
+    const gp::Image image =
+        Bitmap->PixelFormat() == TPixelFormat::pf32bit   ? gp::Image::FromPremultiplied(*Bitmap)
+        : Bitmap->PixelFormat() == TPixelFormat::pf24bit ? gp::Image::FromRGB(*Bitmap)
+                                                         : gp::Image::FromGraphic(*Bitmap);
+    DrawImageAlpha(Canvas, Rect, image, Opacity, HighQuality);
 }
 
 void DrawGraphicAlpha(TCanvas& Canvas, const TRect& Rect, const TGraphic* Graphic,
@@ -46,6 +56,13 @@ void DrawGraphicAlpha(TCanvas& Canvas, const TRect& Rect, const TGraphic* Graphi
         return;
     if (auto* bitmap = dynamic_cast<const TBitmap*>(Graphic)) {
         DrawBitmapAlpha(Canvas, Rect, bitmap, Opacity, HighQuality);
+        return;
+    }
+    // A PNG draws as the premultiplied pixels its bitmap conversion would hold, so its own kept
+    // surface is drawn instead of a fresh bitmap.
+    if (dynamic_cast<const TPngImage*>(Graphic)) {
+        if (!Graphic->Empty())
+            DrawImageAlpha(Canvas, Rect, gp::Image::FromGraphic(*Graphic), Opacity, HighQuality);
         return;
     }
     TBitmap temp;

@@ -110,8 +110,10 @@ void LoadTextures(TTextures& Textures, const std::string& Folder, platform::TPic
                 platform::TPicture picture;
                 picture.LoadFromFile(platform::NativePath(Folder + BackgroundFileName));
                 decoded[job].background = picture.ReleaseGraphic();
+                decoded[job].background->Render(); // kept by the picture for its first draw
             } else {
                 LoadImage(decoded[job].image, Folder + TextureFileName(order[job]));
+                decoded[job].image.Render();
             }
         } catch (...) {
             decoded[job].error = std::current_exception();

@@ -333,8 +333,13 @@ SurfacePtr TPngImage::Render() const
             auto* dst = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
             for (int x = 0; x < FWidth; ++x, src += 4) {
                 const std::uint32_t a = FHasAlpha ? src[3] : 255;
-                dst[x] = a << 24 | (src[0] * a / 255) << 16 | (src[1] * a / 255) << 8 |
-                         (src[2] * a / 255);
+                const std::uint32_t r = src[0], g = src[1], b = src[2];
+                if (a == 255)
+                    dst[x] = 0xFF000000u | r << 16 | g << 8 | b;
+                else if (a == 0)
+                    dst[x] = 0;
+                else
+                    dst[x] = a << 24 | (r * a / 255) << 16 | (g * a / 255) << 8 | (b * a / 255);
             }
         }
         cairo_surface_mark_dirty(s);
@@ -343,6 +348,26 @@ SurfacePtr TPngImage::Render() const
     return SurfacePtr(cairo_surface_reference(FCache.get()));
 }
 
+namespace {
+
+SurfacePtr Resample(cairo_surface_t* source, int sw, int sh, int width, int height)
+{
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(s);
+    const double sx = double(width) / sw, sy = double(height) / sh;
+    cairo_scale(cr, sx, sy);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), ScaleFilter(sx, sy));
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    return SurfacePtr(s);
+}
+
+} // namespace
+
 SurfacePtr TPngImage::RenderScaled(int width, int height) const
 {
     if (Empty() || width <= 0 || height <= 0)
@@ -350,20 +375,20 @@ SurfacePtr TPngImage::RenderScaled(int width, int height) const
     if (FScaled && cairo_image_surface_get_width(FScaled.get()) == width &&
         cairo_image_surface_get_height(FScaled.get()) == height)
         return SurfacePtr(cairo_surface_reference(FScaled.get()));
-    SurfacePtr source = Render();
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(s);
-    const double sx = double(width) / FWidth, sy = double(height) / FHeight;
-    cairo_scale(cr, sx, sy);
-    cairo_set_source_surface(cr, source.get(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), ScaleFilter(sx, sy));
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(s);
-    FScaled.reset(s);
-    return SurfacePtr(cairo_surface_reference(s));
+    // Strong reductions go by halves first: each halving averages 2 x 2 pixels with the cheap
+    // bilinear filter, which looks like the box filter at a tenth of its cost.
+    SurfacePtr current = Render();
+    int cw = FWidth, ch = FHeight;
+    while (cw >= 2 * width || ch >= 2 * height) {
+        const int nw = cw >= 2 * width ? (cw + 1) / 2 : cw;
+        const int nh = ch >= 2 * height ? (ch + 1) / 2 : ch;
+        current = Resample(current.get(), cw, ch, nw, nh);
+        cw = nw;
+        ch = nh;
+    }
+    FScaled = cw == width && ch == height ? std::move(current)
+                                          : Resample(current.get(), cw, ch, width, height);
+    return SurfacePtr(cairo_surface_reference(FScaled.get()));
 }
 
 void TPngImage::AssignTo(TBitmap& dest) const
