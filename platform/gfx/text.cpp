@@ -159,6 +159,18 @@ PangoContext* Context()
 
 } // namespace
 
+namespace {
+
+// Symbols that fonts may draw as colour emoji.
+bool HasEmojiForm(char32_t c)
+{
+    return (c >= 0x2190 && c <= 0x21FF) || (c >= 0x2300 && c <= 0x23FF) ||
+           (c >= 0x2600 && c <= 0x27BF) || (c >= 0x2B00 && c <= 0x2BFF) ||
+           (c >= 0x1F000 && c <= 0x1FAFF);
+}
+
+} // namespace
+
 const FamilyMapping* FindFamily(const std::string& windowsName)
 {
     for (const auto& entry : kFamilies)
@@ -195,6 +207,13 @@ const std::vector<char32_t>& MappedIconGlyphs()
 Layout::Layout(const TFont& font, const std::string& text, Prefix prefix)
 {
     FLayout = pango_layout_new(Context());
+    const FamilyMapping* mapping = FindFamily(font.Name());
+    std::string families = mapping ? mapping->family : font.Name();
+    // Symbols and emoji in ordinary text are drawn in the text colour, as the classic text
+    // functions do: monochrome symbol fonts come before any colour emoji font.
+    const bool monochrome = !EqualsNoCase(families, "Noto Color Emoji");
+    if (monochrome)
+        families += ",Noto Sans Symbols2,Symbola";
 
     // Rewrite the text: prefixes, private-use glyphs; remember which bytes are icons and which
     // character is underlined.
@@ -221,6 +240,9 @@ Layout::Layout(const TFont& font, const std::string& text, Prefix prefix)
             }
         } else {
             AppendUtf8(out, c);
+            // Asks for the plain (text) form of a symbol that would otherwise come as emoji.
+            if (monochrome && HasEmojiForm(c))
+                AppendUtf8(out, 0xFE0E);
         }
         if (underline) {
             underlineStart = static_cast<int>(start);
@@ -230,8 +252,7 @@ Layout::Layout(const TFont& font, const std::string& text, Prefix prefix)
     pango_layout_set_text(FLayout, out.data(), static_cast<int>(out.size()));
 
     PangoFontDescription* desc = pango_font_description_new();
-    const FamilyMapping* mapping = FindFamily(font.Name());
-    pango_font_description_set_family(desc, mapping ? mapping->family : font.Name().c_str());
+    pango_font_description_set_family(desc, families.c_str());
     int weight = mapping && mapping->weight ? mapping->weight : 400;
     if (font.Style().Contains(fsBold))
         weight = std::max(weight, 700);

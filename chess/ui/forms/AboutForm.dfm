@@ -157,6 +157,8 @@ object AboutForm: TAboutForm
     Text = 'Close'
     ModalResult = 1
     ButtonIcon = cicNo
+    RoundTransparent = False
+    RoundAmount = 0
     UseAccentColor = None
     Preset.Kind = cbprCustom
     Colors.Enter = 206

@@ -73,6 +73,8 @@ object ErrorForm: TErrorForm
     Text = 'OK'
     ModalResult = 1
     ButtonIcon = cicNone
+    RoundTransparent = False
+    RoundAmount = 0
     UseAccentColor = None
     Preset.Kind = cbprCustom
     Colors.Enter = 206

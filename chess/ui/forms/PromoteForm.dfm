@@ -46,6 +46,8 @@ object PromoteForm: TPromoteForm
     Text = 'QUEEN'
     ModalResult = 1
     ButtonIcon = cicNone
+    RoundTransparent = False
+    RoundAmount = 0
     UseAccentColor = None
     Preset.Kind = cbprCustom
     Colors.Enter = 206
@@ -81,6 +83,8 @@ object PromoteForm: TPromoteForm
     Text = 'ROOK'
     ModalResult = 2
     ButtonIcon = cicNone
+    RoundTransparent = False
+    RoundAmount = 0
     UseAccentColor = None
     Preset.Kind = cbprCustom
     Colors.Enter = 206
@@ -116,6 +120,8 @@ object PromoteForm: TPromoteForm
     Text = 'BISHOP'
     ModalResult = 3
     ButtonIcon = cicNone
+    RoundTransparent = False
+    RoundAmount = 0
     UseAccentColor = None
     Preset.Kind = cbprCustom
     Colors.Enter = 206
@@ -151,6 +157,8 @@ object PromoteForm: TPromoteForm
     Text = 'KNIGHT'
     ModalResult = 4
     ButtonIcon = cicNone
+    RoundTransparent = False
+    RoundAmount = 0
     UseAccentColor = None
     Preset.Kind = cbprCustom
     Colors.Enter = 206

@@ -114,6 +114,8 @@ object SettingsForm: TSettingsForm
     Cursor = crHandPoint
     Text = 'Load textures'
     ButtonIcon = cicSegoeFluent
+    RoundTransparent = False
+    RoundAmount = 0
     UseAccentColor = None
     Preset.Kind = cbprCustom
     Colors.Enter = 206
@@ -143,6 +145,8 @@ object SettingsForm: TSettingsForm
     Cursor = crHandPoint
     Text = ''
     ButtonIcon = cicSegoeFluent
+    RoundTransparent = False
+    RoundAmount = 0
     UseAccentColor = None
     Preset.Kind = cbprCustom
     Colors.Enter = 206
@@ -174,6 +178,8 @@ object SettingsForm: TSettingsForm
     Text = 'Close'
     ModalResult = 1
     ButtonIcon = cicNo
+    RoundTransparent = False
+    RoundAmount = 0
     UseAccentColor = None
     Preset.Kind = cbprCustom
     Colors.Enter = 206

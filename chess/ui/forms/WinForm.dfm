@@ -53,6 +53,8 @@ object WinForm: TWinForm
     Text = 'Play again'
     ModalResult = 1
     ButtonIcon = cicRetry
+    RoundTransparent = False
+    RoundAmount = 0
     UseAccentColor = None
     Preset.Kind = cbprCustom
     Colors.Enter = 206
@@ -81,6 +83,8 @@ object WinForm: TWinForm
     Text = 'Close'
     ModalResult = 8
     ButtonIcon = cicNo
+    RoundTransparent = False
+    RoundAmount = 0
     UseAccentColor = None
     Preset.Kind = cbprCustom
     Colors.Enter = 206

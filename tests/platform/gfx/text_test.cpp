@@ -99,6 +99,14 @@ TEST(Fonts, SymbolAndEmojiGlyphsFallBack)
         bitmap.Canvas().Brush().SetStyle(TBrushStyle::bsClear);
         bitmap.Canvas().TextOut(2, 2, Utf8(c));
         EXPECT_GT(CountNonWhite(bitmap), 20) << std::hex << unsigned(c);
+        // Drawn in the black text colour, never as a colour emoji.
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const TColor p = bitmap.Canvas().Pixel(x, y);
+                const int r = GetRValue(p), g = GetGValue(p), b = GetBValue(p);
+                ASSERT_LE(std::max({r, g, b}) - std::min({r, g, b}), 2)
+                    << std::hex << unsigned(c) << " at " << std::dec << x << "," << y;
+            }
     }
 }
 
