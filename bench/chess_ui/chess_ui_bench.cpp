@@ -2,7 +2,7 @@
 // (RedrawAll), the repaint of one drag step, the first presented frame, and peak memory.
 // Run from build/bin (or a folder with "Assets"):
 //   bench_chess_ui   (budgets: drag repaint < 4 ms, RedrawAll < 8 ms at 1920 x 1080,
-//                     first frame < 150 ms)
+//                     first frame < 150 ms, idle under 1% CPU)
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 
 #include "chess/ui/game_form.h"
+#include "platform/core/timer.h"
 #include "tests/support/ui_driver.h"
 
 namespace {
@@ -85,6 +86,32 @@ void BM_DragRepaint(benchmark::State& state)
     state.counters["peak_rss_mb"] = PeakMemoryMb();
 }
 BENCHMARK(BM_DragRepaint)->Args({1019, 738})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
+double CpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// The game left alone for 10 s in the real event loop (budget: under 1% of one core). Runs
+// last: it ends the application's loop.
+void BM_Idle(benchmark::State& state)
+{
+    TGameForm& f = Window(1019, 738);
+    test_support::Serve();
+    for (auto _ : state) {
+        platform::TTimer stop(nullptr);
+        stop.SetInterval(10000);
+        stop.OnTimer = [](platform::TObject*) { platform::Application().Terminate(); };
+        const double before = CpuMs();
+        platform::Application().Run();
+        state.counters["idle_cpu_percent"] = (CpuMs() - before) / 10000.0 * 100.0;
+    }
+    (void)f;
+}
+BENCHMARK(BM_Idle)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 } // namespace
 
