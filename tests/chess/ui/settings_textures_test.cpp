@@ -45,6 +45,7 @@ TEST_F(SettingsTexturesTest, LoadTexturesTakesAGoodFolderRefusesABadOneAndResetB
 {
     const platform::TColor defaultBoard = BoardColour();
     const platform::TColor flat = platform::RGB(200, 30, 160);
+    ASSERT_NE(defaultBoard, flat);
     const std::string good = FlatBoardFolder("Flat board", 200, 30, 160);
     const std::string bad = (test_support::TempDir() / "no textures").string();
     fs::create_directories(bad);
@@ -64,9 +65,10 @@ TEST_F(SettingsTexturesTest, LoadTexturesTakesAGoodFolderRefusesABadOneAndResetB
         std::string Error; // the error dialog's text; empty when none may appear
     };
     const Step steps[] = {
-        {"picker cancelled", "CButton2", std::nullopt, DefaultTexturesFolder, defaultBoard, ""},
         {"good folder", "CButton2", good, good, flat, ""},
         {"folder without textures", "CButton2", bad, good, flat, TexturesPickedErrorText},
+        // The picker still remembers the bad folder: cancelling must not load it again.
+        {"picker cancelled", "CButton2", std::nullopt, good, flat, ""},
         {"reset", "CButton3", std::nullopt, DefaultTexturesFolder, defaultBoard, ""},
     };
 

@@ -15,7 +15,7 @@ using test_support::Release;
 constexpr const char* EnterFullscreenGlyph = "\xEE\x87\x99"; // U+E1D9
 constexpr const char* LeaveFullscreenGlyph = "\xEE\x87\x98"; // U+E1D8
 
-class TitleBarTest : public GameWindowTest {
+class GameTitleBarTest : public GameWindowTest {
 protected:
     platform::backend::HeadlessWindow& Window()
     {
@@ -52,7 +52,7 @@ protected:
     }
 };
 
-TEST_F(TitleBarTest, PressOnTheDragAreaMovesTheWindowOnlyOutsideFullScreen)
+TEST_F(GameTitleBarTest, PressOnTheDragAreaMovesTheWindowOnlyOutsideFullScreen)
 {
     struct Case {
         const char* What;
@@ -72,9 +72,9 @@ TEST_F(TitleBarTest, PressOnTheDragAreaMovesTheWindowOnlyOutsideFullScreen)
         SCOPED_TRACE(k.What);
         if (Form->Settings().Fullscreen != k.Fullscreen)
             Key(platform::VK_F11);
-        const platform::TPoint p =
-            k.Control == std::string("CPanel3") ? PointIn("CPanel3", 400, 15)
-                                                : PointIn(k.Control, 5, Control(k.Control).Height() / 2);
+        const platform::TPoint p = k.Control == std::string("CPanel3")
+                                       ? PointIn("CPanel3", 400, 15)
+                                       : PointIn(k.Control, 5, Control(k.Control).Height() / 2);
         if (k.Fullscreen)
             MoveTo(*Form, p.X, 0); // the hidden bar shows itself at the top edge
         ASSERT_TRUE(Form->MenuBar->Visible());
@@ -90,7 +90,7 @@ TEST_F(TitleBarTest, PressOnTheDragAreaMovesTheWindowOnlyOutsideFullScreen)
     }
 }
 
-TEST_F(TitleBarTest, ButtonsTakeTheirHoverColourAndTurnTransparentWhenLeft)
+TEST_F(GameTitleBarTest, ButtonsTakeTheirHoverColourAndTurnTransparentWhenLeft)
 {
     struct Case {
         const char* Button;
@@ -122,7 +122,7 @@ TEST_F(TitleBarTest, ButtonsTakeTheirHoverColourAndTurnTransparentWhenLeft)
     EXPECT_EQ(Form->WindowState(), platform::wsMinimized);
 }
 
-TEST_F(TitleBarTest, FullScreenHidesTheBarShowsItAtTheTopEdgeAndRestoresTheBoundsOnLeaving)
+TEST_F(GameTitleBarTest, FullScreenHidesTheBarShowsItAtTheTopEdgeAndRestoresTheBoundsOnLeaving)
 {
     Form->SetBounds(120, 90, 800, 600);
     test_support::Serve();
@@ -130,8 +130,8 @@ TEST_F(TitleBarTest, FullScreenHidesTheBarShowsItAtTheTopEdgeAndRestoresTheBound
 
     test_support::Click(*Form, CentreOf("CPanel5").X, CentreOf("CPanel5").Y);
     ASSERT_TRUE(Form->Settings().Fullscreen);
-    EXPECT_EQ(Form->BoundsRect(), platform::Rect(0, 0, platform::Screen().Width(),
-                                                 platform::Screen().Height()));
+    EXPECT_EQ(Form->BoundsRect(),
+              platform::Rect(0, 0, platform::Screen().Width(), platform::Screen().Height()));
     EXPECT_EQ(Form->BorderStyle(), platform::bsNone);
     EXPECT_FALSE(Form->AlphaBlend());
     EXPECT_EQ(Form->CPanel5->Caption(), LeaveFullscreenGlyph);
@@ -149,6 +149,8 @@ TEST_F(TitleBarTest, FullScreenHidesTheBarShowsItAtTheTopEdgeAndRestoresTheBound
     EXPECT_FALSE(Form->MenuBar->Visible()) << "over the board";
     MoveTo(*Form, x, 0);
     ASSERT_TRUE(Form->MenuBar->Visible()) << "at the top edge";
+    // The button that was under the pointer when the bar went away shows no hover colour.
+    EXPECT_NE(Pixel(PointIn("CPanel5", 3, 3)), 0x808080u);
 
     // The revealed bar's own button leaves full screen.
     const platform::TPoint button = CentreOf("CPanel5");
@@ -163,6 +165,7 @@ TEST_F(TitleBarTest, FullScreenHidesTheBarShowsItAtTheTopEdgeAndRestoresTheBound
     // Back in a window the board view no longer hides the bar.
     MoveTo(*Form, board.X, board.Y);
     EXPECT_TRUE(Form->MenuBar->Visible());
+    EXPECT_NE(Pixel(PointIn("CPanel5", 3, 3)), 0x808080u);
 }
 
 } // namespace
