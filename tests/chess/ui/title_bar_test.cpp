@@ -56,25 +56,24 @@ TEST_F(GameTitleBarTest, PressOnTheDragAreaMovesTheWindowOnlyOutsideFullScreen)
 {
     struct Case {
         const char* What;
-        const char* Control; // pressed near its left edge, vertically centred
+        const char* Control; // pressed Dx pixels from its left edge, vertically centred
+        int Dx;
         bool Fullscreen;
         bool Moves;
     };
     const Case cases[] = {
-        {"bare title bar", "CPanel3", false, true},
-        {"caption text", "Label1", false, true},
-        {"close button", "CPanel1", false, false},
-        {"board view", "DrawBox", false, false},
-        {"bare title bar in full screen", "CPanel3", true, false},
-        {"caption text in full screen", "Label1", true, false},
+        {"bare title bar", "CPanel3", 400, false, true},
+        {"caption text", "Label1", 5, false, true},
+        {"close button", "CPanel1", 5, false, false},
+        {"board view", "DrawBox", 5, false, false},
+        {"bare title bar in full screen", "CPanel3", 400, true, false},
+        {"caption text in full screen", "Label1", 5, true, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.What);
         if (Form->Settings().Fullscreen != k.Fullscreen)
             Key(platform::VK_F11);
-        const platform::TPoint p = k.Control == std::string("CPanel3")
-                                       ? PointIn("CPanel3", 400, 15)
-                                       : PointIn(k.Control, 5, Control(k.Control).Height() / 2);
+        const platform::TPoint p = PointIn(k.Control, k.Dx, Control(k.Control).Height() / 2);
         if (k.Fullscreen)
             MoveTo(*Form, p.X, 0); // the hidden bar shows itself at the top edge
         ASSERT_TRUE(Form->MenuBar->Visible());
