@@ -26,28 +26,35 @@ namespace game_ui_test {
 using namespace chess;
 using platform::TCustomForm;
 
-// The open modal form, or null.
-inline TCustomForm* ModalForm()
+// The open modal form of class T, or null; a dialog opened from another dialog is found too.
+template <class T> T* ModalFormOf()
 {
     for (TCustomForm* f : platform::Application().Forms())
-        if (f->Modal() && f->WindowVisible())
-            return f;
+        if (auto* t = dynamic_cast<T*>(f); t && f->Modal() && f->WindowVisible())
+            return t;
     return nullptr;
 }
 
-// Runs Answer on the next modal dialog, as soon as it is open: a 1 ms timer looks for it, and
-// timers tick in the dialog's own loop too.
-inline void AnswerDialog(std::function<void(TCustomForm&)> Answer)
+// Runs Answer on the next modal dialog of class T, as soon as it is open: a 1 ms timer looks for
+// it, and timers tick in the dialog's own loop too. The timer is returned so that a caller that
+// expects no such dialog can free it.
+template <class T> platform::TTimer* AnswerDialogOf(std::function<void(T&)> Answer)
 {
     auto* timer = new platform::TTimer(platform::Application().Root());
     timer->SetInterval(1);
     timer->OnTimer = [timer, Answer](platform::TObject*) {
-        TCustomForm* f = ModalForm();
+        T* f = ModalFormOf<T>();
         if (!f)
             return;
         timer->SetEnabled(false);
         Answer(*f);
     };
+    return timer;
+}
+
+inline void AnswerDialog(std::function<void(TCustomForm&)> Answer)
+{
+    AnswerDialogOf<TCustomForm>(std::move(Answer));
 }
 
 // Clicks the named control of a form in its middle.
