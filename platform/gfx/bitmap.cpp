@@ -1,6 +1,7 @@
 #include <cairo.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -39,11 +40,16 @@ void TGraphic::Changed()
 
 void TGraphic::LoadFromFile(const std::string& fileName)
 {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
+    std::error_code error;
+    std::ifstream in(fileName, std::ios::binary | std::ios::ate);
+    if (!in || !std::filesystem::is_regular_file(fileName, error))
         throw EInvalidGraphic("Cannot open the picture file \"" + fileName + "\"");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+    // One read of the whole file: pictures are megabytes, byte-wise growth costs milliseconds.
+    const std::streamoff size = in.tellg();
+    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+    in.seekg(0);
+    if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), size))
+        throw EInvalidGraphic("Cannot read the picture file \"" + fileName + "\"");
     LoadFromMemory(bytes.data(), bytes.size(), fileName);
 }
 

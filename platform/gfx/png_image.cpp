@@ -65,7 +65,7 @@ TPngImage& TPngImage::operator=(const TPngImage& other)
     FHasAlpha = other.FHasAlpha;
     FPalette = other.FPalette;
     FTrns = other.FTrns;
-    FRGBA = other.FRGBA;
+    FRGBA = other.StraightPixels();
     FIndices = other.FIndices;
     FTransparent = other.FTransparent;
     FCache.reset();
@@ -146,6 +146,7 @@ void TPngImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
         std::vector<std::array<std::uint8_t, 3>> palette;
         std::vector<std::uint8_t> trns, rgba, indices, rows;
         std::vector<png_bytep> rowPointers;
+        SurfacePtr surface; // opaque pictures only
         std::string problem;
     };
     auto decoded = std::make_unique<Decoded>();
@@ -198,6 +199,9 @@ void TPngImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
         png_set_strip_16(png);
         if (!(colorType & PNG_COLOR_MASK_COLOR))
             png_set_gray_to_rgb(png);
+        // Opaque rows arrive as the drawing surface holds them: blue, green, red, 255.
+        if (!decoded->hasAlpha)
+            png_set_bgr(png);
         png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     }
     png_set_interlace_handling(png);
@@ -209,11 +213,25 @@ void TPngImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
         decoded->problem = "unexpected row layout";
         png_longjmp(png, 1);
     }
-    decoded->rows.resize(rowBytes * h);
     decoded->rowPointers.resize(h);
-    for (png_uint_32 y = 0; y < h; ++y)
-        decoded->rowPointers[y] = decoded->rows.data() + rowBytes * y;
+    if (colorType != PNG_COLOR_TYPE_PALETTE && !decoded->hasAlpha) {
+        decoded->surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(w), int(h)));
+        if (cairo_surface_status(decoded->surface.get()) != CAIRO_STATUS_SUCCESS) {
+            decoded->problem = "out of memory";
+            png_longjmp(png, 1);
+        }
+        const int stride = cairo_image_surface_get_stride(decoded->surface.get());
+        auto* data = cairo_image_surface_get_data(decoded->surface.get());
+        for (png_uint_32 y = 0; y < h; ++y)
+            decoded->rowPointers[y] = data + std::size_t(stride) * y;
+    } else {
+        decoded->rows.resize(rowBytes * h);
+        for (png_uint_32 y = 0; y < h; ++y)
+            decoded->rowPointers[y] = decoded->rows.data() + rowBytes * y;
+    }
     png_read_image(png, decoded->rowPointers.data());
+    if (decoded->surface)
+        cairo_surface_mark_dirty(decoded->surface.get());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
 
@@ -246,7 +264,7 @@ void TPngImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
     FRGBA = std::move(decoded->rgba);
     FIndices = std::move(decoded->indices);
     FTransparent = FHasAlpha;
-    FCache.reset();
+    FCache = std::move(decoded->surface);
     FScaled.reset();
     Changed();
 }
@@ -316,7 +334,29 @@ std::vector<std::uint8_t> EncodePng(const TBitmap& bitmap, bool alpha)
 
 std::vector<std::uint8_t> TPngImage::SaveToMemory() const
 {
-    return EncodePngRGBA(FWidth, FHeight, FRGBA.data(), FHasAlpha);
+    return EncodePngRGBA(FWidth, FHeight, StraightPixels().data(), FHasAlpha);
+}
+
+const std::vector<std::uint8_t>& TPngImage::StraightPixels() const
+{
+    if (FRGBA.empty() && FCache && !Empty()) {
+        cairo_surface_flush(FCache.get());
+        const int stride = cairo_image_surface_get_stride(FCache.get());
+        const auto* data = cairo_image_surface_get_data(FCache.get());
+        FRGBA.resize(std::size_t(FWidth) * FHeight * 4);
+        for (int y = 0; y < FHeight; ++y) {
+            const auto* src =
+                reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
+            std::uint8_t* out = &FRGBA[std::size_t(y) * FWidth * 4];
+            for (int x = 0; x < FWidth; ++x, out += 4) {
+                out[0] = std::uint8_t(src[x] >> 16);
+                out[1] = std::uint8_t(src[x] >> 8);
+                out[2] = std::uint8_t(src[x]);
+                out[3] = 255;
+            }
+        }
+    }
+    return FRGBA;
 }
 
 SurfacePtr TPngImage::Render() const

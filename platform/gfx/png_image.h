@@ -42,7 +42,10 @@ public:
     TPNGTransparencyMode TransparencyMode() const;
 
     // Row y as Width() pixels of red, green, blue, alpha (straight alpha).
-    const std::uint8_t* RGBARow(int y) const { return FRGBA.data() + std::size_t(y) * FWidth * 4; }
+    const std::uint8_t* RGBARow(int y) const
+    {
+        return StraightPixels().data() + std::size_t(y) * FWidth * 4;
+    }
     // Row y of palette indices (palette images only).
     const std::uint8_t* IndexRow(int y) const { return FIndices.data() + std::size_t(y) * FWidth; }
 
@@ -65,7 +68,10 @@ private:
     bool FHasAlpha = false; // alpha channel or tRNS
     std::vector<std::array<std::uint8_t, 3>> FPalette;
     std::vector<std::uint8_t> FTrns;
-    std::vector<std::uint8_t> FRGBA;
+    // Opaque pictures are decoded straight into the drawing surface and get these bytes only
+    // when someone asks for them: half the memory for the largest pictures.
+    const std::vector<std::uint8_t>& StraightPixels() const;
+    mutable std::vector<std::uint8_t> FRGBA;
     std::vector<std::uint8_t> FIndices;
     mutable SurfacePtr FCache;  // premultiplied, built on first draw
     mutable SurfacePtr FScaled; // the last size it was stretched to

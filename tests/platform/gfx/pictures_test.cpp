@@ -169,6 +169,16 @@ TEST(Pictures, BadFilesNameTheFile)
     } catch (const EInvalidGraphic& e) {
         EXPECT_NE(std::string(e.what()).find("text.gif"), std::string::npos);
     }
+    // A folder where a picture was expected (a textures folder picked one level too high).
+    const auto folder = test_support::TempDir() / "folder.png";
+    std::filesystem::create_directories(folder);
+    try {
+        TPngImage png;
+        png.LoadFromFile(folder.string());
+        FAIL();
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_NE(std::string(e.what()).find("folder.png"), std::string::npos);
+    }
 }
 
 // Textures are drawn stretched to one cell size many times; the scaled copy they keep must
