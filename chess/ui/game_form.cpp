@@ -97,8 +97,6 @@ void TGameForm::FormCreate(TObject*)
     } catch (const std::exception&) {
     }
     CreateTextures(FTextures);
-    // A load replaces the board picture in place; the scaled copy must follow it.
-    FTextures[txBoard]->OnChange = [this](void*) { FScaledBoardValid = false; };
     if (!LoadTexturesAtStart(FTextures, FSettings, *Background->Picture(), *this,
                              [] { platform::Application().Terminate(); }))
         return;

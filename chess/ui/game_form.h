@@ -156,10 +156,6 @@ private:
     int FCellHeight = 0;
     int FCellGap = 0;
     platform::TBitmap FBoardBitmap;
-    // The board texture scaled to the board square: it changes only with the window size or a
-    // texture load, so every other render copies it instead of scaling 940 x 940 pixels again.
-    platform::TBitmap FScaledBoard;
-    bool FScaledBoardValid = false;
     TPoint FMousePos{-1, -1};
 
     // Button bar

@@ -85,17 +85,8 @@ void TGameForm::DrawBoardBitmap()
         if (image && !image->Empty())
             c.StretchDraw(R, *image);
     };
-    if (!FScaledBoardValid || FScaledBoard.Width() != w || FScaledBoard.Height() != h) {
-        FScaledBoard.SetSize(w, h);
-        platform::TCanvas& sc = FScaledBoard.Canvas();
-        sc.Brush().SetColor(BoardKeyColor);
-        sc.FillRect(platform::Rect(0, 0, w, h));
-        const platform::TPngImage* board = FTextures[txBoard].get();
-        if (board && !board->Empty())
-            sc.StretchDraw(platform::Rect(0, 0, w, h), *board);
-        FScaledBoardValid = true;
-    }
-    c.Draw(0, 0, FScaledBoard);
+    // The board picture keeps its scaled copy: a redraw is a plain copy of it.
+    stretch(txBoard, platform::Rect(0, 0, w, h));
 
     const int dx = -FBoardRect.Left;
     const int dy = -FBoardRect.Top;
