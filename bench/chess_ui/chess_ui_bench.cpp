@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/resource.h>
@@ -125,6 +126,11 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(home);
     setenv("XDG_CONFIG_HOME", home.c_str(), 1);
     setenv("PLATFORM_STATE_ROOT", home.c_str(), 1);
+    // Without its textures the game shows an error dialog and waits for an answer.
+    if (!std::filesystem::is_directory("Assets")) {
+        std::fprintf(stderr, "bench_chess_ui: run it from a folder that holds \"Assets\"\n");
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
