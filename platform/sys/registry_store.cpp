@@ -1,4 +1,5 @@
 #include "platform/sys/registry_store.h"
+#include "platform/core/utf8.h"
 
 #include "platform/sys/environment.h"
 #include "platform/sys/files.h"
@@ -17,25 +18,6 @@ namespace platform::registry {
 namespace {
 
 // ---- text helpers ---------------------------------------------------------------------------
-
-void AppendUtf8(std::string& out, std::uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // Lenient: a malformed sequence becomes U+FFFD.
 std::vector<std::uint32_t> CodePoints(const std::string& utf8)

@@ -1,5 +1,6 @@
 // The twelve piece images and the dialogs' pictures (crown, promotion pieces, program icon).
 
+#include "platform/core/utf8.h"
 #include "tools/asset_gen/common.h"
 
 #include <array>
@@ -26,15 +27,6 @@ const std::array<PieceKind, 6> kKinds{{{"rook", 0x265C},
                                        {"queen", 0x265B},
                                        {"king", 0x265A},
                                        {"pawn", 0x265F}}};
-
-std::string Utf8(char32_t c)
-{
-    std::string s;
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-    return s;
-}
 
 struct PieceStyle {
     Rgb top, bottom; // body gradient
@@ -95,7 +87,7 @@ void PaintPiece(cairo_t* cr, const PieceKind& kind, const PieceStyle& style, dou
 {
     const double fontSize = size * 0.9;
     const double cx = size / 2, bottom = size * 0.91;
-    const std::string solid = Utf8(kind.solid);
+    const std::string solid = platform::Utf8(kind.solid);
     const double edge = style.edgeWidth * size / 256;
 
     cairo_new_path(cr);

@@ -7,33 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/utf8.h"
 #include "platform/gfx/graphics.h"
 #include "platform/gfx/text_layout.h"
 
 using namespace platform;
 
 namespace {
-
-std::string Utf8(char32_t c)
-{
-    std::string s;
-    if (c < 0x80) {
-        s += char(c);
-    } else if (c < 0x800) {
-        s += char(0xC0 | (c >> 6));
-        s += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += char(0xE0 | (c >> 12));
-        s += char(0x80 | ((c >> 6) & 0x3F));
-        s += char(0x80 | (c & 0x3F));
-    } else {
-        s += char(0xF0 | (c >> 18));
-        s += char(0x80 | ((c >> 12) & 0x3F));
-        s += char(0x80 | ((c >> 6) & 0x3F));
-        s += char(0x80 | (c & 0x3F));
-    }
-    return s;
-}
 
 std::string Hex(char32_t c)
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/utf8.h"
 #include "platform/gfx/graphics.h"
 #include "platform/gfx/text_layout.h"
 
@@ -21,22 +22,6 @@ int CountNonWhite(TBitmap& bitmap)
 bool Contains(const std::vector<std::string>& v, const std::string& s)
 {
     return std::find(v.begin(), v.end(), s) != v.end();
-}
-
-std::string Utf8(char32_t c)
-{
-    std::string s;
-    if (c < 0x10000) {
-        s += char(0xE0 | (c >> 12));
-        s += char(0x80 | ((c >> 6) & 0x3F));
-        s += char(0x80 | (c & 0x3F));
-    } else {
-        s += char(0xF0 | (c >> 18));
-        s += char(0x80 | ((c >> 12) & 0x3F));
-        s += char(0x80 | ((c >> 6) & 0x3F));
-        s += char(0x80 | (c & 0x3F));
-    }
-    return s;
 }
 
 } // namespace
