@@ -335,15 +335,20 @@ std::optional<Value> TRegistry::ReadRawValue(const std::string& name)
     return *value;
 }
 
+Location TRegistry::WritableLocation() const
+{
+    if (!FOpen)
+        throw StoreError(ERROR_INVALID_HANDLE, "The handle is invalid.");
+    if (!(OpenAccess() & KEY_SET_VALUE))
+        throw StoreError(ERROR_ACCESS_DENIED, "Access is denied.");
+    return registry::Resolve(FRootKey, OpenPath(), OpenAccess());
+}
+
 void TRegistry::PutValue(const std::string& name, std::uint32_t type,
                          std::vector<std::uint8_t> data)
 {
     try {
-        if (!FOpen)
-            throw StoreError(ERROR_INVALID_HANDLE, "The handle is invalid.");
-        if (!(OpenAccess() & KEY_SET_VALUE))
-            throw StoreError(ERROR_ACCESS_DENIED, "Access is denied.");
-        const Location location = registry::Resolve(FRootKey, OpenPath(), OpenAccess());
+        const Location location = WritableLocation();
         bool gone = false;
         registry::Modify(location.hive, [&](Key& root) {
             Key* key = root.Find(location.path);
@@ -372,11 +377,7 @@ bool TRegistry::DeleteValue(const std::string& name)
 {
     bool found = false;
     try {
-        if (!FOpen)
-            throw StoreError(ERROR_INVALID_HANDLE, "The handle is invalid.");
-        if (!(OpenAccess() & KEY_SET_VALUE))
-            throw StoreError(ERROR_ACCESS_DENIED, "Access is denied.");
-        const Location location = registry::Resolve(FRootKey, OpenPath(), OpenAccess());
+        const Location location = WritableLocation();
         registry::Modify(location.hive, [&](Key& root) {
             Key* key = root.Find(location.path);
             found = key && key->RemoveValue(name);

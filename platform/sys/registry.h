@@ -110,6 +110,9 @@ private:
     std::vector<std::string> TargetPath(const std::string& key) const;
     std::vector<std::string> OpenPath() const { return FOpen ? FPath : std::vector<std::string>{}; }
     unsigned OpenAccess() const { return FOpen ? FOpenAccess : FAccess; }
+    // Where the open key's values are changed; raises a store error when nothing is open or
+    // the key was opened without the right to set values.
+    registry::Location WritableLocation() const;
     // The open key (or the root) as the store has it now; nullptr and LastError set when gone.
     std::shared_ptr<const registry::Key> CurrentTree(const registry::Key*& key);
     const registry::Value* Lookup(const std::string& name,
