@@ -18,7 +18,9 @@ PACKAGES=(
   # desktop helpers: folder chooser, elevation prompt
   zenity
   # headless display and real input for end-to-end tests, screenshots
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick x11-utils
+  # X11 headers for tests that read real window geometry
+  libx11-dev
 )
 
 missing=()

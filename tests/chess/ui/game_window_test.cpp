@@ -343,6 +343,7 @@ TEST_F(GameWindowTest, CreditsNameTheRealSourcesAndCloseWithTheSound)
     Form->ShowAbout();
     EXPECT_NE(credits.find("Sound effects: made by the game's own generator"), std::string::npos);
     EXPECT_NE(credits.find("Background picture: made by the same generator"), std::string::npos);
+    EXPECT_EQ(credits.find("tools/"), std::string::npos); // words, not a build path
     EXPECT_NE(credits.find("Noto Sans Symbols2"), std::string::npos);
     EXPECT_NE(credits.find("Game version: 1.0.0"), std::string::npos);
     EXPECT_EQ(SoundsPlayed().back(), CloseMenuSound);
