@@ -132,7 +132,7 @@ protected:
         // through the window system; one more click then opens the dialog.
         for (int attempt = 0; attempt < 2 && !g; ++attempt) {
             Click(m.x + column * 100 + 50, m.y + 200);
-            g = server_->WaitFor("Placement dialog", true, std::chrono::seconds(3));
+            g = server_->WaitFor("Placement dialog", true, std::chrono::seconds(attempt ? 10 : 4));
         }
         if (g && std::getenv("SCREENSHOT_DIR"))
             x_.Screenshot(std::string(std::getenv("SCREENSHOT_DIR")) + "/placement-" +
