@@ -130,7 +130,7 @@ protected:
         std::optional<Geometry> g;
         // A click that follows the closing of a modal dialog is sometimes lost on its way
         // through the window system; one more click then opens the dialog.
-        for (int attempt = 0; attempt < 2 && !g; ++attempt) {
+        for (int attempt = 0; attempt < 3 && !g; ++attempt) {
             Click(m.x + column * 100 + 50, m.y + 200);
             g = server_->WaitFor("Placement dialog", true, std::chrono::seconds(attempt ? 10 : 4));
         }
@@ -138,8 +138,13 @@ protected:
             x_.Screenshot(std::string(std::getenv("SCREENSHOT_DIR")) + "/placement-" +
                           std::to_string(column) + ".png");
         if (g) {
-            Click(g->x + 10, g->y + 10);
-            server_->WaitFor("Placement dialog", false);
+            // The close click may be lost the same way; the dialog must be gone before the
+            // next step, and the program a moment to give the input back to its owner.
+            for (int attempt = 0; attempt < 3 && server_->Find("Placement dialog"); ++attempt) {
+                Click(g->x + 10, g->y + 10);
+                server_->WaitFor("Placement dialog", false, std::chrono::seconds(4));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
         return g;
     }
