@@ -63,7 +63,7 @@ Name=Chess
 Comment=Two-player chess for one computer
 Exec=\"$exec_quoted\"
 Path=$prefix
-Icon=$prefix/Assets/white_knight.png
+Icon=$prefix/Assets/program_icon.png
 Terminal=false
 Categories=Game;BoardGame;
 "

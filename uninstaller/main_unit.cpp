@@ -362,7 +362,9 @@ int RunUninstaller()
         // it says so and ends without uninstalling.
         std::fprintf(stderr, "TavsUninstaller: the uninstaller window is not built yet; use "
                              "-silent to uninstall from the command line\n");
-        return 1;
+        // Ends as a closed window would (code 1), a temporary copy deleting itself.
+        FinishAndExit();
+        return s.ExitCode;
     } catch (const TProcessEnd& end) {
         return end.Code;
     } catch (const std::exception& error) {

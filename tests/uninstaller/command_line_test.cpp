@@ -5,7 +5,9 @@
 
 #include "platform/sys/registry_store.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace uninstall_test {
 namespace {
@@ -159,6 +161,51 @@ TEST(UninstallerCommandLine, ExitCodes)
     }
 }
 
+TEST(UninstallerCommandLine, SwitchForms)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        bool removed, dataKept;
+    };
+    const std::vector<Case> cases = {
+        {{"/SILENT"}, 0, true, false},
+        {{"--silent"}, 1, false, true}, // two hyphens: no switch, so the window mode
+        {{"silent"}, 1, false, true},
+        {{"-start", "-silent"}, 0, true, false},
+        {{"-silent", "-start"}, 0, true, false},
+        {{"-silent", "-keep-app-data"}, 0, true, true},
+        {{"/Keep-App-Data", "-Silent"}, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        Install install;
+        install.Create();
+        std::vector<std::string> args{"-r", ReportOutside(install).string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result result = RunProgram(args, true, {"PLATFORM_IS_ADMIN=1"});
+        const std::string what = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+        EXPECT_EQ(result.code, c.code) << what << "\n" << result.output;
+        EXPECT_EQ(!fs::exists(install.folder), c.removed) << what;
+        EXPECT_EQ(fs::exists(install.data), c.dataKept) << what;
+    }
+}
+
+TEST(UninstallerCommandLine, AutoDeleteRemovesTheProgramFileAfterItEnds)
+{
+    Install install;
+    install.Create();
+    const fs::path copy = test_support::TempDir() / "elsewhere/TavsUninstaller";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(Uninstaller(), copy);
+    const Result result =
+        RunProgram({"-r", ReportOutside(install).string(), "/AD", "-silent"}, true, {}, copy);
+    EXPECT_EQ(result.code, 0) << result.output;
+    for (int i = 0; i < 1000 && fs::exists(copy); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_TRUE(fs::exists(copy.parent_path())); // not a private run folder: it stays
+}
+
 // Elevation goes through a stand-in for pkexec that records how it was called, then grants the
 // rights (or, with DENY, refuses as pkexec does when the user cancels).
 fs::path FakeElevation()
@@ -184,13 +231,13 @@ TEST(UninstallerCommandLine, AllUsersInstallRestartsElevatedAndReportsTheOutcome
     const fs::path report = ReportOutside(install);
 
     // Window mode: the elevated copy is started and the first process ends with 3.
-    const Result window =
-        RunProgram({"-r", report.string()}, true, {"PLATFORM_IS_ADMIN=0", elevate});
+    const Result window = RunProgram({"-r", report.string(), "/Keep-App-Data", "with blank"}, true,
+                                     {"PLATFORM_IS_ADMIN=0", elevate});
     EXPECT_EQ(window.code, 3) << window.output;
     const std::string call = test_support::ReadFile(test_support::TempDir() / "elevated.txt");
-    EXPECT_NE(
-        call.find(Uninstaller().string() + "\n-alluser\n-force\n-r\n" + report.string() + "\n"),
-        std::string::npos)
+    EXPECT_NE(call.find(Uninstaller().string() + "\n-alluser\n-force\n-r\n" + report.string() +
+                        "\n-Keep-App-Data\nwith blank\n"),
+              std::string::npos)
         << call;
 
     // Declined: nothing removed, and a silent caller learns it.
