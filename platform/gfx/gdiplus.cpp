@@ -518,7 +518,8 @@ void Graphics::DrawImage(const Image& image, const RectF& dest, const RectF& src
         dest.X == std::floor(dest.X) && src.Y == std::floor(src.Y) && dest.Y == std::floor(dest.Y))
         filter = CAIRO_FILTER_NEAREST;
     cairo_pattern_set_filter(pattern, filter);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    const bool mirrored = attributes && attributes->GetWrapMode() == WrapMode::TileFlipXY;
+    cairo_pattern_set_extend(pattern, mirrored ? CAIRO_EXTEND_REFLECT : CAIRO_EXTEND_PAD);
     if (alpha >= 1.0)
         cairo_paint(cr);
     else
