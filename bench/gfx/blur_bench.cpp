@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kfx/blur.h"
+#include "kfx/graphics.h"
 
 extern char** environ;
 
@@ -84,6 +85,33 @@ void BM_FastBlurScreenshot(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FastBlurScreenshot)->Unit(benchmark::kMillisecond);
+
+// FastBlur's two scalings on their own.
+void BM_FastBlurReduce(benchmark::State& state)
+{
+    const TBitmap source = Desktop();
+    TBitmap small;
+    small.SetPixelFormat(platform::TPixelFormat::pf24bit);
+    small.SetSize(kWidth / 10, kHeight / 10);
+    for (auto _ : state) {
+        small.Canvas().StretchDraw({0, 0, small.Width(), small.Height()}, source);
+        benchmark::DoNotOptimize(small.ScanLine(0));
+    }
+}
+BENCHMARK(BM_FastBlurReduce)->Unit(benchmark::kMillisecond);
+
+void BM_FastBlurEnlarge(benchmark::State& state)
+{
+    TBitmap target = Desktop();
+    TBitmap small;
+    small.SetPixelFormat(platform::TPixelFormat::pf24bit);
+    small.SetSize(kWidth / 10, kHeight / 10);
+    for (auto _ : state) {
+        kfx::DrawBitmapScaled(target, {0, 0, kWidth, kHeight}, small, 255, false, true);
+        benchmark::DoNotOptimize(target.ScanLine(0));
+    }
+}
+BENCHMARK(BM_FastBlurEnlarge)->Unit(benchmark::kMillisecond);
 
 // ---- ImageMagick for comparison ---------------------------------------------------------------
 
