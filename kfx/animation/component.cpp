@@ -250,8 +250,8 @@ void FXAnimationController::ExecuteAnimation(TAnimationThread& Worker)
 {
     WaitDelay(Worker);
     // OnStart is raised even when the run was stopped during the delay (unless a newer run
-    // has begun meanwhile).
-    if (OnStart && !Raise(Worker, &FXAnimationController::OnStart, true)) {
+    // has begun meanwhile). Whether a handler is assigned is looked at on the UI thread.
+    if (!Raise(Worker, &FXAnimationController::OnStart, true)) {
         return;
     }
     if (Worker.Terminated()) {
@@ -281,7 +281,7 @@ void FXAnimationController::ExecuteAnimation(TAnimationThread& Worker)
             }
         }
         if (!Loop()) {
-            if (FinishRun(Worker) && OnFinish) {
+            if (FinishRun(Worker)) {
                 Raise(Worker, &FXAnimationController::OnFinish);
             }
             return;

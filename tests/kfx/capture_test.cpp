@@ -180,3 +180,17 @@ TEST_F(BlurCacheTest, ScreenshotIsRebuiltOnlyAfterTwoWholeSeconds)
     cache.SyncScreenshot();
     EXPECT_NE(cache.Screenshot(), first);
 }
+
+TEST_F(BlurCacheTest, AFailedWallpaperReadLeavesTheCacheEmpty)
+{
+    Headless().SetScreenSize(64, 48);
+    kfx::TBlurCache& cache = kfx::TBlurCache::Instance();
+    cache.SyncWallpaper();
+    ASSERT_NE(cache.Wallpaper(), nullptr);
+    // No desktop to read: the old pictures go rather than stand for the new desktop.
+    Headless().SetScreenSize(0, 0);
+    cache.SyncWallpaper();
+    EXPECT_EQ(cache.Wallpaper(), nullptr);
+    EXPECT_EQ(cache.WallpaperBlurred(), nullptr);
+    EXPECT_FALSE(cache.Building());
+}
