@@ -17,8 +17,8 @@ PACKAGES=(
   # fonts: UI families, chess symbols, icon glyphs, emoji fallback
   fontconfig fonts-dejavu-core fonts-noto-core fonts-noto-ui-core fonts-noto-color-emoji
   fonts-symbola fonts-material-design-icons-iconfont
-  # desktop helpers: folder chooser, elevation prompt
-  zenity
+  # desktop helpers: folder chooser, elevation ("runas"), the shell's "open"
+  zenity pkexec xdg-utils
   # headless display and real input for end-to-end tests, screenshots
   xvfb xauth xdotool imagemagick
 )
