@@ -1,6 +1,7 @@
-// theme_watch [--seconds N]: shows a window painted in the theme manager's background colour
-// and prints one line per theme update and per colourisation broadcast, so that a change of the
-// desktop's settings can be followed from the outside. Ends after N seconds (0: when closed).
+// theme_watch [--seconds N] [--until-change]: shows a window painted in the theme manager's
+// background colour and prints one line per theme update and per colourisation broadcast, so
+// that a change of the desktop's settings can be followed from the outside. Ends after N seconds
+// (0: when closed), or with --until-change once it has seen both an update and a broadcast.
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,16 @@ using namespace platform;
 
 namespace {
 
+bool untilChange = false;
+bool sawUpdate = false;
+bool sawBroadcast = false;
+
+void Seen()
+{
+    if (untilChange && sawUpdate && sawBroadcast)
+        Application().Terminate();
+}
+
 class WatchForm : public TForm, public kfx::FXControl {
 public:
     explicit WatchForm(TComponent* owner) : TForm(owner) {}
@@ -32,6 +43,8 @@ public:
                     static_cast<unsigned>(tm.SystemColor().BackGround()),
                     static_cast<unsigned>(tm.AccentColor()));
         std::fflush(stdout);
+        sawUpdate = true;
+        Seen();
     }
     TColor Background() override { return Color(); }
 
@@ -40,6 +53,8 @@ public:
         if (message.Msg == WM_DWMCOLORIZATIONCOLORCHANGED) {
             std::printf("WM_DWMCOLORIZATIONCOLORCHANGED\n");
             std::fflush(stdout);
+            sawBroadcast = true;
+            Seen();
         }
         TForm::Dispatch(message);
     }
@@ -53,8 +68,10 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
             seconds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--until-change") == 0)
+            untilChange = true;
         else {
-            std::fprintf(stderr, "usage: theme_watch [--seconds N]\n");
+            std::fprintf(stderr, "usage: theme_watch [--seconds N] [--until-change]\n");
             return 2;
         }
     }
