@@ -3,6 +3,7 @@
 // Points and rectangles as the drawing and layout code expects them: signed 32-bit pixel
 // coordinates; a rectangle is Left, Top, Right, Bottom with the right and bottom edges outside.
 
+#include <algorithm>
 #include <cstdint>
 
 namespace platform {
@@ -54,6 +55,27 @@ struct TRect {
 
     friend bool operator==(const TRect&, const TRect&) = default;
 };
+
+// The common part of two rectangles (empty when they do not meet).
+inline TRect Intersect(const TRect& a, const TRect& b)
+{
+    TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+            std::min(a.Bottom, b.Bottom)};
+    if (r.IsEmpty())
+        return {};
+    return r;
+}
+
+// The smallest rectangle holding both (an empty one adds nothing).
+inline TRect Union(const TRect& a, const TRect& b)
+{
+    if (a.IsEmpty())
+        return b;
+    if (b.IsEmpty())
+        return a;
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+            std::max(a.Bottom, b.Bottom)};
+}
 
 inline TPoint Point(std::int32_t x, std::int32_t y) { return {x, y}; }
 inline TRect Rect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)

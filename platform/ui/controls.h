@@ -31,6 +31,27 @@ class TControl;
 class TWinControl;
 class TCustomForm;
 class TControlCanvas;
+class TCanvas;
+
+// What a control asks of the window it lies on. The form implements it, so controls know
+// nothing else of forms.
+class IControlHost {
+public:
+    virtual TCustomForm* HostForm() = 0;
+    virtual bool WindowVisible() const = 0;
+    virtual void InvalidateRect(const TRect& r) = 0;
+    virtual void PaintNow() = 0;
+    virtual void TargetCanvas(TControl* control, TCanvas& canvas) = 0;
+    virtual TControl* CaptureControl() const = 0;
+    virtual void SetCaptureControl(TControl* control) = 0;
+    virtual void CursorChanged(TControl* control) = 0;
+    virtual void ControlRemoved(TControl* control) = 0;
+    virtual TWinControl* ActiveControl() const = 0;
+    virtual void SetActiveControl(TWinControl* control) = 0;
+
+protected:
+    ~IControlHost() = default;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Enumerations
@@ -352,6 +373,10 @@ protected:
     void SetVisibleSilently(bool v) { FVisible = v; }
     // Rectangle of this control in the coordinates of its form's client area.
     TRect FormRect() const;
+    // The window this control is the top of (a form), or nullptr.
+    virtual IControlHost* ControlHost() const { return nullptr; }
+    // The host of the nearest window up the parent chain.
+    IControlHost* Host() const;
 
     // Paint support for the form
     friend class TCustomForm;

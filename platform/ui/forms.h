@@ -121,7 +121,7 @@ private:
     bool FSheet = false;
 };
 
-class TCustomForm : public TWinControl {
+class TCustomForm : public TWinControl, public IControlHost {
     PLATFORM_CLASS(TCustomForm, TWinControl)
 public:
     explicit TCustomForm(TComponent* owner);
@@ -149,7 +149,7 @@ public:
     void SetCustomTitleBar(TTitleBar* v) { FTitleBar->Assign(v); }
     TGlassFrame* GlassFrame() const { return FGlassFrame.get(); }
     void SetGlassFrame(TGlassFrame* v) { FGlassFrame->Assign(v); }
-    bool WindowVisible() const { return FWindowShown; }
+    bool WindowVisible() const override { return FWindowShown; }
     // The bounds of the normal state; kept while the window is maximised or minimised, and
     // taken again at once when it returns to the normal state.
     TRect NormalBounds() const { return FNormalBounds; }
@@ -171,8 +171,8 @@ public:
     bool Modal() const { return FModal; }
 
     // ---- Focus -------------------------------------------------------------------------
-    TWinControl* ActiveControl() const { return FActiveControl; }
-    void SetActiveControl(TWinControl* control);
+    TWinControl* ActiveControl() const override { return FActiveControl; }
+    void SetActiveControl(TWinControl* control) override;
     // Moves the focus to the next (or previous) Tab stop.
     void SelectNext(bool forward = true);
 
@@ -188,13 +188,14 @@ public:
     TCloseEvent OnClose;
 
     // ---- What controls ask of their form ------------------------------------------------
-    void InvalidateRect(const TRect& r);
-    void PaintNow();
-    void TargetCanvas(TControl* control, TCanvas& canvas);
-    TControl* CaptureControl() const { return FCapture; }
-    void SetCaptureControl(TControl* control);
-    void CursorChanged(TControl* control);
-    void ControlRemoved(TControl* control);
+    TCustomForm* HostForm() override { return this; }
+    void InvalidateRect(const TRect& r) override;
+    void PaintNow() override;
+    void TargetCanvas(TControl* control, TCanvas& canvas) override;
+    TControl* CaptureControl() const override { return FCapture; }
+    void SetCaptureControl(TControl* control) override;
+    void CursorChanged(TControl* control) override;
+    void ControlRemoved(TControl* control) override;
     // Starts a window move with the pointer (a press on a caption area).
     void BeginWindowMove();
 
@@ -218,6 +219,7 @@ public:
     bool HitTest(TPoint) const override { return true; }
 
 protected:
+    IControlHost* ControlHost() const override { return const_cast<TCustomForm*>(this); }
     void Loaded() override;
     void DoCreate();
     virtual void DoShow();
@@ -334,6 +336,8 @@ private:
     int ShowMessageForm(const std::string& text, const std::string& caption, unsigned flags);
     void AddForm(TCustomForm* form);
     void RemoveForm(TCustomForm* form);
+    // Serves the backend's input through the loop (once the first window exists).
+    void ConnectEventSource();
 
     TCustomForm* FMainForm = nullptr;
     std::unique_ptr<TComponent> FRoot;

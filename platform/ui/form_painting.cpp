@@ -1,0 +1,173 @@
+#include "platform/ui/forms.h"
+
+#include <algorithm>
+#include <cairo.h>
+
+namespace platform {
+
+// ---- Painting ---------------------------------------------------------------------------------
+
+void TCustomForm::Invalidate()
+{
+    if (HasState(csLoading) || HasState(csDestroying))
+        return;
+    InvalidateRect(ClientRect());
+}
+
+void TCustomForm::InvalidateRect(const TRect& r)
+{
+    const TRect clipped = Intersect(r, ClientRect());
+    if (clipped.IsEmpty())
+        return;
+    const bool wasClean = !FDirty;
+    FDirty = FDirty ? Union(*FDirty, clipped) : clipped;
+    if (wasClean && FWindowShown)
+        TApplicationCore::WakeUp();
+}
+
+void TCustomForm::ResizeBackBuffer()
+{
+    if (FBackBuffer.Width() == Width() && FBackBuffer.Height() == Height())
+        return;
+    for (auto& v : FViews)
+        cairo_surface_destroy(v.surface);
+    FViews.clear();
+    for (TControl* c = this; c;)
+        break;
+    FBackBuffer.SetPixelFormat(TPixelFormat::pf32bit);
+    FBackBuffer.SetSize(std::max(1, Width()), std::max(1, Height()));
+    FDirty = ClientRect();
+}
+
+void TCustomForm::FreeBackBufferView(TControl* control)
+{
+    for (auto it = FViews.begin(); it != FViews.end(); ++it)
+        if (it->control == control) {
+            if (control->FCanvas)
+                control->FCanvas->SetTarget(nullptr);
+            cairo_surface_destroy(it->surface);
+            FViews.erase(it);
+            return;
+        }
+}
+
+void TCustomForm::TargetCanvas(TControl* control, TCanvas& canvas)
+{
+    ResizeBackBuffer();
+    cairo_surface_t* back = FBackBuffer.Surface();
+    if (!back)
+        return;
+    const TRect r = control == this ? ClientRect() : control->FormRect();
+    // A view stays right while the control keeps its place (a new back buffer drops them all).
+    if (ViewSurface* v = FindView(control)) {
+        if (v->rect == r && canvas.Target() == v->surface)
+            return;
+        FreeBackBufferView(control);
+    }
+    const TRect inside = Intersect(r, ClientRect());
+    cairo_surface_t* view = nullptr;
+    if (inside == r && !r.IsEmpty()) {
+        cairo_surface_flush(back);
+        view = cairo_image_surface_create_for_data(
+            cairo_image_surface_get_data(back) + r.Top * cairo_image_surface_get_stride(back) +
+                r.Left * 4,
+            CAIRO_FORMAT_ARGB32, r.Width(), r.Height(), cairo_image_surface_get_stride(back));
+    } else {
+        // Partly outside the window: it paints into a scratch surface whose visible part is
+        // copied back after the paint.
+        view = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, r.Width()),
+                                          std::max(1, r.Height()));
+    }
+    FViews.push_back({control, view, r, inside != r || r.IsEmpty()});
+    canvas.SetTarget(view);
+    canvas.ResetClip();
+    if (!FPainting && FWindowShown)
+        InvalidateRect({}); // nothing to repaint, but the drawing must be shown
+}
+
+TCustomForm::ViewSurface* TCustomForm::FindView(TControl* control)
+{
+    for (auto& v : FViews)
+        if (v.control == control)
+            return &v;
+    return nullptr;
+}
+
+void TCustomForm::PaintControl(TControl* control, const TRect& clip, int originX, int originY)
+{
+    const TRect r = Bounds(originX, originY, control->Width(), control->Height());
+    const TRect visible = Intersect(r, clip);
+    if (visible.IsEmpty())
+        return;
+    TCanvas& canvas = control->Canvas();
+    cairo_surface_t* back = FBackBuffer.Surface();
+    ViewSurface* view = FindView(control);
+    const bool scratch = view && view->scratch;
+    if (scratch) {
+        // What lies under the control shows through its transparent parts.
+        cairo_t* cr = cairo_create(view->surface);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, back, -r.Left, -r.Top);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_mark_dirty(view->surface);
+    }
+    canvas.SetClipRect(Rect(visible.Left - originX, visible.Top - originY, visible.Right - originX,
+                            visible.Bottom - originY));
+    AppCore().RunHandler([&] {
+        control->PaintBackground();
+        control->Paint();
+    });
+    canvas.ResetClip();
+    cairo_surface_flush(canvas.Target());
+    if (scratch && (view = FindView(control)) != nullptr) {
+        cairo_t* cr = cairo_create(back);
+        cairo_rectangle(cr, visible.Left, visible.Top, visible.Width(), visible.Height());
+        cairo_clip(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, view->surface, r.Left, r.Top);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(back);
+    }
+    if (auto* win = dynamic_cast<TWinControl*>(control)) {
+        for (TControl* child : std::vector<TControl*>(win->ControlList()))
+            if (child->Visible())
+                PaintControl(child, visible, originX + child->Left(), originY + child->Top());
+    }
+}
+
+void TCustomForm::PaintBackground()
+{
+    TCanvas& c = Canvas();
+    c.Brush().SetColor(Color());
+    c.Brush().SetStyle(TBrushStyle::bsSolid);
+    c.FillRect(ClientRect());
+}
+
+void TCustomForm::Paint()
+{
+    if (OnPaint)
+        OnPaint(this);
+}
+
+void TCustomForm::PaintDirty()
+{
+    if (!FWindow || !FWindowShown || !FDirty || FPainting)
+        return;
+    ResizeBackBuffer();
+    const TRect clip = Intersect(*FDirty, ClientRect());
+    FDirty.reset();
+    FPainting = true;
+    if (!clip.IsEmpty())
+        PaintControl(this, clip, 0, 0);
+    FPainting = false;
+    cairo_surface_t* back = FBackBuffer.Surface();
+    cairo_surface_flush(back);
+    FWindow->Present(cairo_image_surface_get_data(back), FBackBuffer.Width(), FBackBuffer.Height(),
+                     cairo_image_surface_get_stride(back));
+}
+
+void TCustomForm::PaintNow() { PaintDirty(); }
+
+} // namespace platform
