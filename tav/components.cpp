@@ -1,5 +1,6 @@
 #include "tav/components.h"
 
+#include "platform/sys/desktop_settings.h"
 #include "platform/sys/registry.h"
 
 #include "tav/color_utils.h"
@@ -83,6 +84,7 @@ struct AccentCache {
 std::optional<std::uint32_t> ReadDwmAccentColor()
 {
     try {
+        platform::SyncIfChanged(); // a desktop that changed its accent is mirrored first
         platform::TRegistry registry(platform::KEY_READ);
         registry.SetRootKey(platform::HKEY_CURRENT_USER);
         if (registry.OpenKeyReadOnly("Software\\Microsoft\\Windows\\DWM") &&

@@ -364,6 +364,12 @@ bool SyncIfChanged()
             Signature signature = TakeSignature();
             if (state.signature && *state.signature == signature)
                 return false;
+            if (signature.fake == "none") {
+                // Desktop reads are off: the registry keeps whatever it holds.
+                state.signature = std::move(signature);
+                state.settings = DesktopSettings{};
+                return false;
+            }
             state.signature = std::move(signature);
             const DesktopSettings fresh = ReadDesktopSettings();
             changed = state.settings && !(*state.settings == fresh);

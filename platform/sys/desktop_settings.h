@@ -67,7 +67,8 @@ DesktopSettings CurrentDesktopSettings();
 // change counters, the modification times of the files above, GTK_THEME); if so reads the
 // desktop again, writes the mirrored registry values that differ, and calls the change
 // listener when the answer differs from the previous one. The first call in a process always
-// reads and mirrors. Returns whether the answer changed. Never raises.
+// reads and mirrors, except with PLATFORM_DESKTOP_SETTINGS=none, which leaves the registry
+// alone. Returns whether the answer changed. Never raises.
 bool SyncIfChanged();
 
 // Called (on the thread that ran SyncIfChanged) after the desktop's answer changed.
