@@ -1,5 +1,6 @@
 #include "tav/components.h"
 
+#include "platform/sys/desktop_settings.h"
 #include "platform/sys/registry.h"
 
 #include "tav/color_utils.h"
@@ -83,6 +84,7 @@ struct AccentCache {
 std::optional<std::uint32_t> ReadDwmAccentColor()
 {
     try {
+        platform::SyncIfChanged(); // a desktop that changed its accent is mirrored first
         platform::TRegistry registry(platform::KEY_READ);
         registry.SetRootKey(platform::HKEY_CURRENT_USER);
         if (registry.OpenKeyReadOnly("Software\\Microsoft\\Windows\\DWM") &&
@@ -140,8 +142,9 @@ void RefreshAccentColor()
     cache.system = cache.adjusted = kDefaultAccent;
     if (cache.source) {
         if (std::optional<std::uint32_t> value = cache.source()) {
-            // Removes an alpha byte of 255.
-            cache.system = cache.adjusted = static_cast<TColor>(*value % 0xFF000000u);
+            // Drops the alpha byte whatever it holds (a remainder by 0xFF000000 kept any
+            // alpha other than 0xFF).
+            cache.system = cache.adjusted = static_cast<TColor>(*value & 0x00FFFFFFu);
         }
     }
     const int b = GetColorBrightness(cache.system, 255);

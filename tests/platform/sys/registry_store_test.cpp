@@ -232,6 +232,10 @@ TEST(RegistryStore, FirstUseSeedsShellFoldersFromXdgUserDirs)
 
 TEST(RegistryStore, DarkDesktopSeedsDarkApps)
 {
+    // The desktop is read (no bus, no schemas): GTK_THEME is the source that answers.
+    ::unsetenv("PLATFORM_DESKTOP_SETTINGS");
+    ::setenv("XDG_RUNTIME_DIR", test_support::TempDir().c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", test_support::TempDir().c_str(), 1);
     ::setenv("GTK_THEME", "Adwaita:dark", 1);
     TRegistry reg(KEY_READ);
     ASSERT_TRUE(
