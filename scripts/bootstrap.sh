@@ -15,6 +15,8 @@ PACKAGES=(
   # fonts: UI families, chess symbols, icon glyphs, emoji fallback
   fontconfig fonts-dejavu-core fonts-noto-core fonts-noto-ui-core fonts-noto-color-emoji
   fonts-symbola fonts-material-design-icons-iconfont
+  # the desktop's theme: GSettings and D-Bus (gio), the GNOME schemas, a session bus for checks
+  libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend dbus
   # desktop helpers: folder chooser, elevation prompt
   zenity
   # headless display and real input for end-to-end tests, screenshots

@@ -79,15 +79,22 @@ public:
             std::int32_t j = lo;
             std::int32_t k = hi;
             while (j <= k) {
-                while (Callback(pivot, Values[j]))
+                // Bounded: a callback that answers true for equal items would run past the range.
+                while (j <= hi && Callback(pivot, Values[j]))
                     ++j;
-                while (Callback(Values[k], pivot))
+                while (k >= lo && Callback(Values[k], pivot))
                     --k;
                 if (j <= k) {
                     std::swap(Values[j], Values[k]);
                     ++j;
                     --k;
                 }
+            }
+            // Only such a callback can leave a part as large as the range; that range is
+            // finished by insertion, which needs nothing of the callback to end.
+            if ((lo < k && k >= hi) || (j < hi && j <= lo)) {
+                InsertionSort(Values, lo, hi, Callback);
+                continue;
             }
             if (lo < k)
                 stack.emplace_back(lo, k);
@@ -178,6 +185,19 @@ public:
     static std::int32_t Count(const TArray& Values)
     {
         return static_cast<std::int32_t>(Values.size());
+    }
+
+private:
+    static void InsertionSort(TArray& Values, std::int32_t lo, std::int32_t hi,
+                              const TArrayDualCallback& Callback)
+    {
+        for (std::int32_t i = lo + 1; i <= hi; ++i) {
+            T value = std::move(Values[i]);
+            std::int32_t m = i;
+            for (; m > lo && Callback(Values[m - 1], value); --m)
+                Values[m] = std::move(Values[m - 1]);
+            Values[m] = std::move(value);
+        }
     }
 };
 

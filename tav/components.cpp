@@ -140,8 +140,9 @@ void RefreshAccentColor()
     cache.system = cache.adjusted = kDefaultAccent;
     if (cache.source) {
         if (std::optional<std::uint32_t> value = cache.source()) {
-            // Removes an alpha byte of 255.
-            cache.system = cache.adjusted = static_cast<TColor>(*value % 0xFF000000u);
+            // Drops the alpha byte whatever it holds (a remainder by 0xFF000000 kept any
+            // alpha other than 0xFF).
+            cache.system = cache.adjusted = static_cast<TColor>(*value & 0x00FFFFFFu);
         }
     }
     const int b = GetColorBrightness(cache.system, 255);

@@ -148,6 +148,8 @@ std::string ExpandEnvironmentTokens(const std::string& text)
     }
 }
 
+const char* UserShellFolderValueName(TUserFolder folder) { return ValueNameOf(folder); }
+
 std::string UserShellFolder(TUserFolder folder)
 {
     const char* valueName = ValueNameOf(folder);

@@ -33,6 +33,8 @@ std::string ExpandFolderPath(const std::string& text);
 std::string ExpandShellPrefixes(const std::string& text);
 std::string ExpandEnvironmentTokens(const std::string& text);
 std::string UserShellFolder(TUserFolder folder);
+// The User Shell Folders value a folder is kept under; nullptr for Profile.
+const char* UserShellFolderValueName(TUserFolder folder);
 // Ends in a backslash. With CreateFolders the folders are made (EInOutError when that fails).
 std::string AppDataPath(const std::string& appName, const std::string& company, TAppDataKind kind,
                         bool createFolders);

@@ -1,6 +1,7 @@
 // The keys a new hive starts with: the current user's shell folders taken from the XDG user
 // folders, the light/dark preference and the accent colour, and the machine's common folders.
 
+#include "platform/sys/desktop_settings.h"
 #include "platform/sys/environment.h"
 #include "platform/sys/files.h"
 #include "platform/sys/registry_store.h"
@@ -66,27 +67,6 @@ std::string Unexpanded(const std::string& path)
     return path;
 }
 
-bool DesktopPrefersDark()
-{
-    if (const char* theme = std::getenv("GTK_THEME")) {
-        const std::string name = UpperName(theme);
-        if (name.find("DARK") != std::string::npos)
-            return true;
-    }
-    const std::string settings = ConfigHomeFolder() + "/gtk-3.0/settings.ini";
-    if (!FileExists(settings))
-        return false;
-    try {
-        const std::string text = UpperName(ReadFileBytes(settings));
-        return text.find("GTK-APPLICATION-PREFER-DARK-THEME=1") != std::string::npos ||
-               text.find("GTK-APPLICATION-PREFER-DARK-THEME=TRUE") != std::string::npos ||
-               (text.find("GTK-THEME-NAME=") != std::string::npos &&
-                text.find("DARK", text.find("GTK-THEME-NAME=")) != std::string::npos);
-    } catch (const Exception&) {
-        return false;
-    }
-}
-
 Key UserSeed()
 {
     Key root("HKEY_CURRENT_USER");
@@ -131,18 +111,20 @@ Key UserSeed()
         shell.SetValue(StringValue(folder.valueName, REG_SZ, folder.path));
     }
 
-    const bool dark = DesktopPrefersDark();
+    const DesktopSettings desktop = ReadDesktopSettings();
+    const bool dark = desktop.Dark;
     Key& personalize =
         root.Create(SplitPath("Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"));
     personalize.SetValue(DwordValue("AppsUseLightTheme", dark ? 0 : 1));
     personalize.SetValue(DwordValue("SystemUsesLightTheme", dark ? 0 : 1));
     personalize.SetValue(DwordValue("EnableTransparency", 1));
 
-    // The desktop gives us no accent colour we can read without starting programs; use the
-    // Windows default blue (RGB 0,120,215): AccentColor is 0xAABBGGRR, Colorization 0xAARRGGBB.
+    // AccentColor is 0xAABBGGRR, ColorizationColor 0xAARRGGBB.
     Key& dwm = root.Create(SplitPath("Software\\Microsoft\\Windows\\DWM"));
-    dwm.SetValue(DwordValue("AccentColor", 0xFFD77800));
-    dwm.SetValue(DwordValue("ColorizationColor", 0xC40078D7));
+    dwm.SetValue(DwordValue("AccentColor", DwmAccentValue(desktop.Accent)));
+    const std::uint32_t a = desktop.Accent;
+    dwm.SetValue(DwordValue("ColorizationColor",
+                            0xC4000000u | (a & 0xFF) << 16 | (a & 0xFF00) | (a >> 16 & 0xFF)));
     dwm.SetValue(DwordValue("ColorPrevalence", 0));
 
     root.Create(SplitPath("Software\\Classes"));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/sys/desktop_settings.h"
 #include "platform/ui/backends/headless/headless_backend.h"
 
 namespace platform {
@@ -64,10 +65,26 @@ private:
 // ---------------------------------------------------------------------------------------------
 // TApplication
 
-TApplication::TApplication() : FRoot(std::make_unique<TComponent>(nullptr)) {}
+TApplication::TApplication() : FRoot(std::make_unique<TComponent>(nullptr))
+{
+    // A desktop that changed its colours tells every form, the way the system broadcasts the
+    // colourisation change. Delivered from the loop, to the forms that exist by then.
+    SetDesktopChangeListener([] {
+        TApplicationCore::Post([] {
+            TApplication& app = Application();
+            const std::vector<TCustomForm*> forms = app.Forms();
+            for (TCustomForm* form : forms) {
+                const auto& live = app.Forms();
+                if (std::find(live.begin(), live.end(), form) != live.end())
+                    form->Perform(WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
+            }
+        });
+    });
+}
 
 TApplication::~TApplication()
 {
+    SetDesktopChangeListener(nullptr);
     // Forms go while the backend still exists.
     FRoot.reset();
     while (!FForms.empty())

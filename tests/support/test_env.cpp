@@ -66,6 +66,10 @@ void IsolateEnvironment()
     ::unsetenv("XDG_CONFIG_DIRS");
     ::setenv("PLATFORM_UI_BACKEND", "headless", 1);
     ::setenv("PLATFORM_AUDIO", "null", 1);
+    // The desktop's theme stays out: tests that want a desktop source set one up themselves.
+    ::setenv("PLATFORM_DESKTOP_SETTINGS", "none", 1);
+    ::unsetenv("GTK_THEME");
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 } // namespace test_support

@@ -38,6 +38,11 @@ TEST_F(AccentFixture, DwmValueLosesItsAlphaByte)
 {
     value = 0xFFD77800u;
     EXPECT_EQ(GetAccentColor(CAccentColor::Accent), 0xD77800);
+    // Any alpha byte goes, not only 0xFF.
+    ForceAccentRefresh = true;
+    value = 0xC4D77800u;
+    EXPECT_EQ(GetAccentColor(CAccentColor::Accent), 0xD77800);
+    ForceAccentRefresh = false;
 }
 
 TEST_F(AccentFixture, MissingValueGivesTheDefaultAccent)

@@ -146,3 +146,36 @@ TEST(ArrayUtilsTest, SortOrdersByTheCallback)
     Ints::Sort(ints, [](const int& a, const int& b) { return a > b; });
     EXPECT_TRUE(std::is_sorted(ints.begin(), ints.end()));
 }
+
+// A callback that answers true for equal items ("A >= B") once scanned past the array's ends;
+// both scans are bounded now, and the result is still in order.
+TEST(ArrayUtilsTest, SortWithANonStrictCallbackStaysInsideTheArray)
+{
+    const auto atLeast = [](const int& a, const int& b) { return a >= b; };
+    const std::vector<std::vector<int>> cases = {
+        {2, 1}, {1, 2}, {7, 7, 7, 7}, {3, 1, 2}, {5, 5, 1, 5}, {9, 8, 7, 6, 5, 4, 3, 2, 1},
+    };
+    for (std::vector<int> values : cases) {
+        Ints::Sort(values, atLeast);
+        EXPECT_TRUE(std::is_sorted(values.begin(), values.end()))
+            << ::testing::PrintToString(values);
+    }
+    std::vector<int> many;
+    for (int i = 0; i < 500; ++i)
+        many.push_back((i * 7919) % 13);
+    std::vector<int> expected = many;
+    std::sort(expected.begin(), expected.end());
+    Ints::Sort(many, atLeast);
+    EXPECT_EQ(many, expected);
+}
+
+// Strict callbacks take the same path as before: the order of equal keys is unchanged.
+TEST(ArrayUtilsTest, SortWithAStrictCallbackKeepsItsOrderOfEqualKeys)
+{
+    std::vector<TPoint> points{{2, 0}, {1, 1}, {2, 2}, {1, 3}, {2, 4}, {0, 5}, {1, 6}};
+    Points::Sort(points, [](const TPoint& a, const TPoint& b) { return a.X > b.X; });
+    std::vector<int> ys;
+    for (const TPoint& p : points)
+        ys.push_back(p.Y);
+    EXPECT_EQ(ys, (std::vector<int>{5, 3, 6, 1, 0, 2, 4}));
+}
