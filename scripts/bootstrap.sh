@@ -17,8 +17,8 @@ PACKAGES=(
   fonts-symbola fonts-material-design-icons-iconfont
   # the desktop's theme: GSettings and D-Bus (gio), the GNOME schemas, a session bus for checks
   libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend dbus
-  # desktop helpers: folder chooser, elevation prompt
-  zenity
+  # desktop helpers: folder chooser, elevation ("runas"), the shell's "open"
+  zenity pkexec xdg-utils
   # headless display and real input for end-to-end tests, screenshots
   xvfb xauth xdotool imagemagick
 )
