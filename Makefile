@@ -4,7 +4,7 @@ BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 # The test programs that hold thread tests.
-TSAN_TARGETS = platform_core_tests tav_tests
+TSAN_TARGETS = platform_core_tests tav_tests kfx_tests
 SOURCES     = $(shell git ls-files -co --exclude-standard -- '*.cpp' '*.h' '*.c' 2>/dev/null)
 
 # make install       Chess system-wide in /opt/Tavrin Software/Chess (as root; DESKTOP=1 adds
