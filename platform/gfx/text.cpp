@@ -161,6 +161,22 @@ const FamilyMapping* FindFamily(const std::string& windowsName)
     return nullptr;
 }
 
+bool FamilyInstalled(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    const FamilyMapping* mapping = FindFamily(name);
+    const std::string wanted = mapping ? mapping->family : IsIconFamily(name) ? kIconFamily : name;
+    PangoFontFamily** families = nullptr;
+    int count = 0;
+    pango_font_map_list_families(pango_context_get_font_map(Context()), &families, &count);
+    bool found = false;
+    for (int i = 0; i < count && !found; ++i)
+        found = EqualsNoCase(wanted, pango_font_family_get_name(families[i]));
+    g_free(families);
+    return found;
+}
+
 bool IsIconFamily(const std::string& windowsName)
 {
     return EqualsNoCase(windowsName, "Segoe Fluent Icons") ||

@@ -27,6 +27,10 @@ struct FamilyMapping {
 const FamilyMapping* FindFamily(const std::string& windowsName);
 bool IsIconFamily(const std::string& windowsName);
 
+// Whether text in the family would be drawn in it rather than in a fallback: an installed family,
+// or a Windows name whose mapped family is installed. Exact names only, case-insensitive.
+bool FamilyInstalled(const std::string& name);
+
 // The Material Icons code point for a private-use glyph of the Windows icon fonts.
 std::optional<char32_t> MapIconGlyph(char32_t glyph);
 // Every mapped private-use glyph, in table order (for sample sheets).

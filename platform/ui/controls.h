@@ -479,8 +479,13 @@ public:
     bool DoubleBuffered() const { return FDoubleBuffered; }
     void SetDoubleBuffered(bool v) { FDoubleBuffered = v; }
 
-    // Sends the message to every child (and their children).
+    // Sends the message to every child (and their children) until one answers with a non-zero
+    // Result (dialog keys: the first button that takes the key ends the search).
     void Broadcast(TMessage& message);
+    // Sends the message to every direct child, whatever they answer. Messages of the relayed
+    // range travel on from there: each window control passes them to its own children.
+    void NotifyControls(TMessage& message);
+    void WndProc(TMessage& message) override;
 
     void PaintBackground() override;
     bool CanHaveChild(const TComponent* child) const override;

@@ -170,6 +170,10 @@ void TCustomForm::HandleEvent(const backend::Event& e)
         const TRect r = c == this ? ClientRect() : c->FormRect();
         return TPoint{e.x - r.Left, e.y - r.Top};
     };
+    const bool pointer = e.kind == K::MouseMove || e.kind == K::MouseDown || e.kind == K::MouseUp ||
+                         e.kind == K::MouseWheel;
+    if (FOverlayVisible && (pointer || e.kind == K::Char))
+        return; // the overlay takes the input meant for the controls beneath it
     switch (e.kind) {
     case K::MouseMove: {
         TControl* under = TargetAt({e.x, e.y});
@@ -244,12 +248,7 @@ void TCustomForm::HandleEvent(const backend::Event& e)
             ++i;
             for (; extra > 0 && i < t.size(); --extra, ++i)
                 ch = (ch << 6) | (static_cast<unsigned char>(t[i]) & 0x3F);
-            if (FKeyPreview)
-                KeyPress(ch);
-            if (ch && FActiveControl && FActiveControl != this)
-                FActiveControl->KeyPress(ch);
-            else if (ch && !FKeyPreview)
-                KeyPress(ch);
+            DispatchChar(ch);
         }
         break;
     }
@@ -268,12 +267,10 @@ void TCustomForm::HandleEvent(const backend::Event& e)
         Invalidate();
         break;
     case K::FocusIn:
-        if (OnActivate)
-            OnActivate(this);
+        Perform(WM_ACTIVATE, WA_ACTIVE);
         break;
     case K::FocusOut:
-        if (OnDeactivate)
-            OnDeactivate(this);
+        Perform(WM_ACTIVATE, WA_INACTIVE);
         break;
     case K::Expose:
         Invalidate();
@@ -291,16 +288,34 @@ void TCustomForm::KeyDown(std::uint16_t& key, TShiftState shift)
 
 void TCustomForm::DispatchKeyDown(std::uint16_t key, TShiftState shift)
 {
+    if (FOverlayVisible)
+        return;
     if (FKeyPreview || !FActiveControl || FActiveControl == this)
         KeyDown(key, shift);
     if (key && FActiveControl && FActiveControl != this)
         FActiveControl->KeyDown(key, shift);
-    if (key)
-        DialogKey(key, shift);
+    if (!key || DialogKey(key, shift))
+        return;
+    // Enter and Escape that no default or cancel button took arrive as characters too, as the
+    // window system's key translation gives them (text input sends no character for them).
+    if ((key == VK_RETURN || key == VK_ESCAPE) && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt))
+        DispatchChar(key == VK_RETURN ? 13 : 27);
+}
+
+void TCustomForm::DispatchChar(char32_t ch)
+{
+    if (FKeyPreview)
+        KeyPress(ch);
+    if (ch && FActiveControl && FActiveControl != this)
+        FActiveControl->KeyPress(ch);
+    else if (ch && !FKeyPreview)
+        KeyPress(ch);
 }
 
 void TCustomForm::DispatchKeyUp(std::uint16_t key, TShiftState shift)
 {
+    if (FOverlayVisible)
+        return;
     if (FKeyPreview || !FActiveControl || FActiveControl == this)
         KeyUp(key, shift);
     if (key && FActiveControl && FActiveControl != this)
@@ -338,6 +353,11 @@ void TCustomForm::WndProc(TMessage& message)
         return;
     }
     TWinControl::WndProc(message);
+    if (message.Msg == WM_ACTIVATE) {
+        TNotifyEvent& handler = message.WParam == WA_INACTIVE ? OnDeactivate : OnActivate;
+        if (handler)
+            handler(this);
+    }
 }
 
 } // namespace platform

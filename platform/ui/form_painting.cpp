@@ -153,19 +153,36 @@ void TCustomForm::Paint()
 
 void TCustomForm::PaintDirty()
 {
-    if (!FWindow || !FWindowShown || !FDirty || FPainting)
+    if (!FWindow || !FWindowShown || !FDirty || FPainting || FUpdateLock > 0)
         return;
     ResizeBackBuffer();
     const TRect clip = Intersect(*FDirty, ClientRect());
     FDirty.reset();
     FPainting = true;
-    if (!clip.IsEmpty())
+    if (!clip.IsEmpty()) {
         PaintControl(this, clip, 0, 0);
+        PaintOverlay(clip);
+    }
     FPainting = false;
     cairo_surface_t* back = FBackBuffer.Surface();
     cairo_surface_flush(back);
     FWindow->Present(cairo_image_surface_get_data(back), FBackBuffer.Width(), FBackBuffer.Height(),
                      cairo_image_surface_get_stride(back));
+}
+
+void TCustomForm::PaintOverlay(const TRect& clip)
+{
+    if (!FOverlayVisible || FOverlayAlpha == 0)
+        return;
+    cairo_surface_t* back = FBackBuffer.Surface();
+    cairo_t* cr = cairo_create(back);
+    cairo_rectangle(cr, clip.Left, clip.Top, clip.Width(), clip.Height());
+    cairo_clip(cr);
+    const TColor rgb = ColorToRGB(FOverlayColor);
+    cairo_set_source_rgba(cr, GetRValue(rgb) / 255.0, GetGValue(rgb) / 255.0,
+                          GetBValue(rgb) / 255.0, FOverlayAlpha / 255.0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
 }
 
 void TCustomForm::PaintNow() { PaintDirty(); }

@@ -137,36 +137,114 @@ void TCustomForm::UpdateWindowStyle()
         return;
     const bool custom = FTitleBar->Enabled();
     FWindow->SetBorderless(FBorderStyle == bsNone || custom);
-    FWindow->SetResizable(FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin);
+    FWindow->SetResizable((FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin) &&
+                          !FOverlayVisible);
     FWindow->SetOpacity(FAlphaBlend ? FAlphaBlendValue : 255);
     FWindow->SetMinimumSize(Constraints()->MinWidth(), Constraints()->MinHeight());
-    if (custom && FBorderStyle == bsSizeable) {
-        // Borderless but still sizeable: the window system resizes from a thin border.
-        FWindow->SetHitTest([this](TPoint p) {
-            constexpr int kBorder = 5;
-            const bool left = p.X < kBorder, right = p.X >= Width() - kBorder;
-            const bool top = p.Y < kBorder, bottom = p.Y >= Height() - kBorder;
-            if (top && left)
-                return backend::HitArea::TopLeft;
-            if (top && right)
-                return backend::HitArea::TopRight;
-            if (bottom && left)
-                return backend::HitArea::BottomLeft;
-            if (bottom && right)
-                return backend::HitArea::BottomRight;
-            if (left)
-                return backend::HitArea::Left;
-            if (right)
-                return backend::HitArea::Right;
-            if (top)
-                return backend::HitArea::Top;
-            if (bottom)
-                return backend::HitArea::Bottom;
-            return backend::HitArea::Client;
-        });
-    } else {
+    if (custom)
+        FWindow->SetHitTest([this](TPoint p) { return WindowHitTest(p); });
+    else
         FWindow->SetHitTest(nullptr);
+}
+
+backend::HitArea TCustomForm::WindowHitTest(TPoint p)
+{
+    using A = backend::HitArea;
+    if (FOverlayVisible || !FTitleBar->Enabled())
+        return A::Client;
+    if ((FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin) &&
+        WindowState() == wsNormal) {
+        // Borderless but still sizeable: the window system resizes from a thin border.
+        constexpr int kBorder = 5;
+        const bool left = p.X < kBorder, right = p.X >= Width() - kBorder;
+        const bool top = p.Y < kBorder, bottom = p.Y >= Height() - kBorder;
+        if (top && left)
+            return A::TopLeft;
+        if (top && right)
+            return A::TopRight;
+        if (bottom && left)
+            return A::BottomLeft;
+        if (bottom && right)
+            return A::BottomRight;
+        if (left)
+            return A::Left;
+        if (right)
+            return A::Right;
+        if (top)
+            return A::Top;
+        if (bottom)
+            return A::Bottom;
     }
+    if (p.Y >= 0 && p.Y < FTitleBar->Height()) {
+        TControl* under = FindControlAt(p, true);
+        if (under == this || (under && under == FTitleBar->Control()))
+            return A::Caption;
+    }
+    return A::Client;
+}
+
+void TCustomForm::BoundsChanged(bool resized)
+{
+    TWinControl::BoundsChanged(resized);
+    if (HasState(csLoading) || HasState(csDestroying))
+        return;
+    auto pack = [](int low, int high) {
+        return static_cast<std::intptr_t>((static_cast<std::uint32_t>(low) & 0xFFFF) |
+                                          (static_cast<std::uint32_t>(high) & 0xFFFF) << 16);
+    };
+    const TPoint at{Left(), Top()};
+    if (!(at == FReportedPos)) {
+        FReportedPos = at;
+        Perform(WM_MOVE, 0, pack(at.X, at.Y));
+    }
+    if (resized)
+        Perform(WM_SIZE, 0, pack(Width(), Height()));
+}
+
+// ---- Window-update lock and overlay -----------------------------------------------------------
+
+void TCustomForm::LockWindowUpdate() { ++FUpdateLock; }
+
+void TCustomForm::UnlockWindowUpdate()
+{
+    if (FUpdateLock == 0)
+        return;
+    if (--FUpdateLock == 0 && FDirty)
+        PaintDirty();
+}
+
+void TCustomForm::ShowOverlay(TColor color, std::uint8_t alpha)
+{
+    const bool wasVisible = FOverlayVisible;
+    FOverlayVisible = true;
+    FOverlayColor = color;
+    FOverlayAlpha = alpha;
+    if (!wasVisible) {
+        // Whatever the pointer was over or holding no longer gets input.
+        UpdateHover(nullptr);
+        FPressed = nullptr;
+        if (FCapture)
+            SetCaptureControl(nullptr);
+        UpdateWindowStyle();
+    }
+    Invalidate();
+}
+
+void TCustomForm::SetOverlayAlpha(std::uint8_t alpha)
+{
+    if (!FOverlayVisible || alpha == FOverlayAlpha)
+        return;
+    FOverlayAlpha = alpha;
+    Invalidate();
+}
+
+void TCustomForm::HideOverlay()
+{
+    if (!FOverlayVisible)
+        return;
+    FOverlayVisible = false;
+    UpdateWindowStyle();
+    Invalidate();
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle v)

@@ -164,6 +164,30 @@ public:
     void Release(); // frees the form from the loop, after the current event
     void BringToFront();
 
+    // ---- Window-update lock --------------------------------------------------------------
+    // While held, nothing of the form is painted or presented; invalidations gather and the
+    // last release paints them once. Locks nest.
+    void LockWindowUpdate();
+    void UnlockWindowUpdate();
+    bool WindowUpdateLocked() const { return FUpdateLock > 0; }
+
+    // ---- Overlay ------------------------------------------------------------------------
+    // A layer of one colour over the whole client area, drawn after the controls (it darkens a
+    // form under a modal dialog). While it is shown the controls get no pointer or key input
+    // and the window can be neither dragged nor resized.
+    void ShowOverlay(TColor color, std::uint8_t alpha);
+    void SetOverlayAlpha(std::uint8_t alpha);
+    void HideOverlay();
+    bool OverlayVisible() const { return FOverlayVisible; }
+    std::uint8_t OverlayAlpha() const { return FOverlayAlpha; }
+    TColor OverlayColor() const { return FOverlayColor; }
+
+    // What the window system should do with a press at the point (client coordinates) of a
+    // borderless window: the thin border resizes a sizeable form, and with the custom title bar
+    // the caption strip (the form itself or the title bar's control, not the controls on it)
+    // drags the window.
+    backend::HitArea WindowHitTest(TPoint p);
+
     // ---- Modal -------------------------------------------------------------------------
     TModalResult ShowModal();
     TModalResult ModalResult() const { return FModalResult; }
@@ -227,6 +251,9 @@ protected:
     virtual void DoClose(TCloseAction& action);
     // The backend window changed size or place (not through SetBounds).
     void WindowResized(int width, int height);
+    // Every change of place or size reaches WndProc as WM_MOVE (LParam: x | y << 16) and
+    // WM_SIZE (LParam: width | height << 16), whoever made it.
+    void BoundsChanged(bool resized) override;
     void KeyDown(std::uint16_t& key, TShiftState shift) override;
     void WndProc(TMessage& message) override;
     void FreeBackBufferView(TControl* control);
@@ -245,11 +272,18 @@ private:
     TControl* TargetAt(TPoint p);
     void ApplyCursor(TControl* control);
     bool DialogKey(std::uint16_t key, TShiftState shift);
+    void DispatchChar(char32_t ch);
+    void PaintOverlay(const TRect& clip);
 
     std::unique_ptr<backend::Window> FWindow;
     TBitmap FBackBuffer;
     std::optional<TRect> FDirty;
     bool FPainting = false;
+    int FUpdateLock = 0;
+    bool FOverlayVisible = false;
+    std::uint8_t FOverlayAlpha = 0;
+    TColor FOverlayColor = clBlack;
+    TPoint FReportedPos{0, 0};
     TFormBorderStyle FBorderStyle = bsSizeable;
     TPosition FPosition = poDefaultPosOnly;
     TWindowState FWindowState = wsNormal;

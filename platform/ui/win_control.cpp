@@ -326,6 +326,20 @@ void TWinControl::Broadcast(TMessage& message)
     }
 }
 
+void TWinControl::NotifyControls(TMessage& message)
+{
+    for (TControl* c : std::vector<TControl*>(FControls))
+        if (ContainsControl(c)) // an earlier handler may have removed it
+            c->WndProc(message);
+}
+
+void TWinControl::WndProc(TMessage& message)
+{
+    TControl::WndProc(message);
+    if (IsRelayedMessage(message.Msg))
+        NotifyControls(message);
+}
+
 void TWinControl::PaintBackground()
 {
     // A control with its parent's background lets the parent show through.

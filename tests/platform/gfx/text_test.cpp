@@ -38,6 +38,25 @@ TEST(Fonts, WindowsFamiliesMapToInstalledFonts)
     }
 }
 
+TEST(Fonts, FamilyInstalledKnowsInstalledMappedAndMissingFamilies)
+{
+    struct Case {
+        const char* name;
+        bool installed;
+    } cases[] = {
+        {"Noto Sans", true},
+        {"noto sans", true},
+        {"Segoe UI", true},
+        {"Segoe Fluent Icons", true},
+        {"Material Icons", true},
+        {"No Such Family 42", false},
+        {"", false},
+        {"Noto", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text::FamilyInstalled(c.name), c.installed) << c.name;
+}
+
 TEST(Fonts, SegoeUiTextAndIconGlyphDrawPixels)
 {
     TBitmap bitmap(200, 40);

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "kfx/classes.h"
+#include "platform/core/exceptions.h"
+
+using namespace platform;
+using namespace kfx;
+
+namespace {
+
+// A point with its own storage, as the size and place helpers keep theirs in a control.
+class TestPoint : public FXPointGeneric {
+public:
+    using FXPointGeneric::FXPointGeneric;
+    int GetX() const override { return x; }
+    int GetY() const override { return y; }
+    void SetX(int v) override { x = v; }
+    void SetY(int v) override { y = v; }
+    int x = 0, y = 0;
+};
+
+} // namespace
+
+TEST(SideValues, AbsoluteValuesAndRectanglesCombineSideAxisAndAround)
+{
+    FXSideValues v;
+    int changes = 0;
+    v.OnChange = [&](TObject*) { ++changes; };
+    v.SetLeft(1);
+    v.SetTop(2);
+    v.SetRight(3);
+    v.SetBottom(4);
+    v.SetAround(10);
+    v.SetHorizontal(20);
+    v.SetVertical(30);
+    v.SetVertical(30); // the same value again is no change
+    EXPECT_EQ(changes, 7);
+
+    EXPECT_EQ(v.AbsoluteLeft(), 31);
+    EXPECT_EQ(v.AbsoluteRight(), 33);
+    EXPECT_EQ(v.AbsoluteTop(), 42);
+    EXPECT_EQ(v.AbsoluteBottom(), 44);
+    EXPECT_EQ(v.AbsoluteHorizontal(), 34);
+    EXPECT_EQ(v.AbsoluteVertical(), 46);
+
+    EXPECT_EQ(v.RectangleInflate(Rect(0, 0, 200, 200)), Rect(31, 42, 167, 156));
+    EXPECT_EQ(v.RectangleExpand(Rect(100, 100, 110, 110)), Rect(69, 58, 143, 154));
+}
+
+TEST(SideValues, ScalingTruncatesSilentlyAndAssignCopiesAllAndNotifies)
+{
+    FXSideValues v;
+    int changes = 0;
+    v.OnChange = [&](TObject*) { ++changes; };
+    for (auto set : {&FXSideValues::SetLeft, &FXSideValues::SetTop, &FXSideValues::SetRight,
+                     &FXSideValues::SetBottom, &FXSideValues::SetAround,
+                     &FXSideValues::SetHorizontal, &FXSideValues::SetVertical})
+        (v.*set)(5);
+    v.SetAround(-3);
+    changes = 0;
+    v.ScaleChanged(1.5);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(v.Left(), 7);    // 7.5 truncated
+    EXPECT_EQ(v.Around(), -4); // toward zero
+
+    FXSideValues copy;
+    int copyChanges = 0;
+    copy.OnChange = [&](TObject*) { ++copyChanges; };
+    copy.Assign(&v);
+    EXPECT_EQ(copyChanges, 1);
+    EXPECT_EQ(copy.Left(), 7);
+    EXPECT_EQ(copy.Around(), -4);
+    EXPECT_EQ(copy.Vertical(), 7);
+
+    TestPoint other;
+    EXPECT_THROW(copy.Assign(&other), EConvertError);
+}
+
+TEST(AssignPersistent, CopiesStreamedPropertiesByNameAndRefusesOtherClasses)
+{
+    TestPoint a, b;
+    a.x = 4;
+    a.y = -9;
+    b.Assign(&a);
+    EXPECT_EQ(b.GetPoint(), (TPoint{4, -9}));
+    b.SetPoint({1, 2});
+    EXPECT_EQ(b.x, 1);
+    EXPECT_EQ(b.y, 2);
+
+    FXSideValues sides;
+    EXPECT_THROW(b.Assign(&sides), EConvertError);
+}
+
+TEST(IconSelect, DefaultsAndAnAssignThatCopiesEveryField)
+{
+    FXIconSelect icon;
+    EXPECT_FALSE(icon.Enabled());
+    EXPECT_EQ(icon.IconType(), FXIconType::SegoeIcon);
+    EXPECT_EQ(icon.SelectSegoe(), "\xEE\x9C\xB4");
+    EXPECT_EQ(icon.SelectImageIndex(), 0);
+
+    icon.SetEnabled(true);
+    icon.SetIconType(FXIconType::BitMap);
+    icon.SetSelectBitmap(TBitmap(3, 2));
+    icon.SetSelectSegoe("\xEE\x9C\xB5\xEE\x9C\xB6");
+    icon.SetSelectImageIndex(4);
+
+    FXIconSelect copy;
+    copy.Assign(&icon);
+    EXPECT_TRUE(copy.Enabled());
+    EXPECT_EQ(copy.IconType(), FXIconType::BitMap);
+    EXPECT_EQ(copy.SelectBitmap().Width(), 3);
+    EXPECT_EQ(copy.SelectBitmap().Height(), 2);
+    EXPECT_EQ(copy.SelectSegoe(), icon.SelectSegoe());
+    EXPECT_EQ(copy.SelectImageIndex(), 4);
+    // The copy owns its own bitmap.
+    icon.SetSelectBitmap(TBitmap(8, 8));
+    EXPECT_EQ(copy.SelectBitmap().Width(), 3);
+}
