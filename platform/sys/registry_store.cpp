@@ -264,8 +264,8 @@ private:
         if (segments.size() > MaxKeyDepth)
             Fail("the key is deeper than " + std::to_string(MaxKeyDepth) + " levels");
         for (const std::string& segment : segments) {
-            if (segment.find('\0') != std::string::npos)
-                Fail("a key name holds a NUL character");
+            if (segment.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+                Fail("a key name holds a CR, LF or NUL character");
             if (Utf8Length(segment) > MaxKeyNameLength)
                 Fail("a key name is longer than " + std::to_string(MaxKeyNameLength) +
                      " characters");
@@ -306,8 +306,8 @@ private:
             Fail("a value line comes before any key line");
         const std::string data = text.substr(pos);
 
-        if (name.find('\0') != std::string::npos)
-            Fail("a value name holds a NUL character");
+        if (name.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+            Fail("a value name holds a CR, LF or NUL character");
         Value value;
         value.name = name;
         if (data == "-") {

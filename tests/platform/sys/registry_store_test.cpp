@@ -512,9 +512,14 @@ TEST(RegistryStore, HostileFilesAreRefusedNamingTheLineWithoutDeepRecursion)
         {header + "[HKEY_CURRENT_USER\\" + std::string(256, 'n') + "]\r\n",
          "line 3: a key name is longer than 255 characters"},
         {header + "[HKEY_CURRENT_USER\\a" + std::string(1, '\0') + "b]\r\n",
-         "line 3: a key name holds a NUL character"},
+         "line 3: a key name holds a CR, LF or NUL character"},
+        // Found by the fuzzer: a bare CR inside a key line went into the key's name.
+        {header + "[HKEY_CURRENT_USER\\Software\\Chess]\rbtware\\Chess]\r\n",
+         "line 3: a key name holds a CR, LF or NUL character"},
+        {header + "[HKEY_CURRENT_USER\\a]\r\n\"v\rw\"=dword:1\r\n",
+         "line 4: a value name holds a CR, LF or NUL character"},
         {header + "[HKEY_CURRENT_USER\\a]\r\n\"v" + std::string(1, '\0') + "\"=dword:1\r\n",
-         "line 4: a value name holds a NUL character"},
+         "line 4: a value name holds a CR, LF or NUL character"},
     };
     for (const auto& c : cases) {
         test_support::WriteFile(UserFile(), c.text);
