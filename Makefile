@@ -4,10 +4,13 @@ BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 # The test programs that hold thread tests.
-TSAN_TARGETS = platform_core_tests tav_tests
+TSAN_TARGETS = platform_core_tests tav_tests kfx_tests
 SOURCES     = $(shell git ls-files -co --exclude-standard -- '*.cpp' '*.h' '*.c' 2>/dev/null)
 
-.PHONY: all bootstrap configure build run test asan-test tsan-test fuzz bench format format-check clean
+# make install       Chess system-wide in /opt/Tavrin Software/Chess (as root; DESKTOP=1 adds
+#                    a desktop shortcut)
+# make install-user  Chess for this user in $XDG_DATA_HOME/Programs/Tavrin Software/Chess
+.PHONY: install install-user all bootstrap configure build run test asan-test tsan-test fuzz bench format format-check clean
 
 all: build
 
@@ -22,6 +25,12 @@ build: configure
 
 run: build
 	cd $(BUILD)/bin && ./Chess
+
+install: build
+	bash scripts/install_chess.sh system $(BUILD)
+
+install-user: build
+	bash scripts/install_chess.sh user $(BUILD)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

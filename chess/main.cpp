@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "chess/storage/textures.h"
 #include "chess/ui/game_form.h"
 #include "platform/sys/process_cmdline.h"
 
@@ -8,6 +9,9 @@ int main(int argc, char** argv)
 {
     platform::SetCommandLine(argc, argv);
     try {
+        // The pictures decode on worker threads while fonts and the window are set up; the
+        // form takes them when it loads its textures.
+        chess::PrefetchTextures(chess::TexturesFolderAtStart());
         auto& app = platform::Application();
         app.Initialize();
         app.MainFormOnTaskBar = true;

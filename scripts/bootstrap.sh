@@ -10,15 +10,19 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # windows, input, audio
   libsdl2-dev
+  # desktop capture and the wallpaper pixmap (X11)
+  libx11-dev
   # drawing, text and pictures
   libcairo2-dev libpango1.0-dev libpng-dev libgif-dev libjpeg62-turbo-dev
   # fonts: UI families, chess symbols, icon glyphs, emoji fallback
   fontconfig fonts-dejavu-core fonts-noto-core fonts-noto-ui-core fonts-noto-color-emoji
   fonts-symbola fonts-material-design-icons-iconfont
-  # desktop helpers: folder chooser, elevation prompt
-  zenity
+  # desktop helpers: folder chooser, elevation ("runas"), the shell's "open"
+  zenity pkexec xdg-utils
   # headless display and real input for end-to-end tests, screenshots
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick x11-utils
+  # X11 headers for tests that read real window geometry
+  libx11-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "tav/registry.h"
 
 #include "platform/sys/os_error.h"
+#include "platform/ui/forms.h"
 
 #include <cstdio>
 
@@ -29,12 +30,6 @@ const std::vector<HiveNames>& HiveTable()
     return table;
 }
 
-std::vector<std::string>& Recorded()
-{
-    static std::vector<std::string> messages;
-    return messages;
-}
-
 TRegistryMessageHook& MessageHook()
 {
     static TRegistryMessageHook hook;
@@ -43,10 +38,15 @@ TRegistryMessageHook& MessageHook()
 
 void ShowMessage(const std::string& text)
 {
-    if (MessageHook())
+    if (MessageHook()) {
         MessageHook()(text);
-    else
-        Recorded().push_back(text);
+        return;
+    }
+    // The platform's message box: a dialog when the program has a display, standard error
+    // when it has none.
+    auto& app = platform::Application();
+    app.MessageBox(text, app.Title.empty() ? std::string("Error") : app.Title,
+                   platform::MB_OK | platform::MB_ICONERROR);
 }
 
 std::string Upper(std::string text)
@@ -73,8 +73,6 @@ bool IsSameOrBelow(const std::string& inner, const std::string& outer)
 } // namespace
 
 void SetRegistryMessageHook(TRegistryMessageHook hook) { MessageHook() = std::move(hook); }
-const std::vector<std::string>& RecordedRegistryMessages() { return Recorded(); }
-void ClearRecordedRegistryMessages() { Recorded().clear(); }
 
 TWinRegistry::TWinRegistry()
 {

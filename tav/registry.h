@@ -22,12 +22,10 @@ enum class TRegistryError : std::uint8_t { None, AccessDenied, KeyNoExist, ReadE
 enum class TRegistryErrorKind : std::uint8_t { Disabled, Receive, OperatingSystem };
 using TRegistryOnError = std::function<void(TRegistryError)>;
 
-// The message box of the default error event. The UI connects the real dialog; until then the
-// texts are recorded so that they can be looked at.
+// The message box of the default error event is the platform's (standard error without a
+// display); a hook takes the texts instead, for tests.
 using TRegistryMessageHook = std::function<void(const std::string& message)>;
-void SetRegistryMessageHook(TRegistryMessageHook hook); // empty restores the recorder
-const std::vector<std::string>& RecordedRegistryMessages();
-void ClearRecordedRegistryMessages();
+void SetRegistryMessageHook(TRegistryMessageHook hook); // empty restores the message box
 
 // Date and time values for the WriteValue overloads (days since 30 December 1899).
 struct TDateTimeValue {

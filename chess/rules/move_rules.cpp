@@ -107,8 +107,8 @@ void AddPawnMoves(const TBoard& B, int x, int y, TPieceColor C, TAdder& add)
         add.Try(last.ToCell.X, y + d);
 }
 
-// The Part-exact definition, used for colours outside Black and White where the outward test's
-// shortcuts do not hold.
+// The plain definition (does any enemy move land on the king?), used for colours outside Black
+// and White where the outward test's shortcuts do not hold.
 bool IsInCheckByEnumeration(const TBoard& B, TPieceColor C)
 {
     const TPoint king = FindKing(B, C);

@@ -1,11 +1,22 @@
 #include "chess/storage/textures.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <exception>
+#include <future>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "chess/storage/data_folder.h"
+#include "platform/core/exceptions.h"
 #include "platform/sys/files.h"
+#include "platform/sys/ini_file.h"
 #include "platform/sys/sound.h"
 
 namespace chess {
@@ -23,10 +34,118 @@ constexpr TPieceColor PieceColors[] = {TPieceColor::Black, TPieceColor::White};
 constexpr TPiece PieceKinds[] = {TPiece::Rook,  TPiece::Knight, TPiece::Bishop,
                                  TPiece::Queen, TPiece::King,   TPiece::Pawn};
 
-// The picture loaders take system paths; the folder and names may use either separator.
+// The whole file, if it is a regular file of at most MaxTextureFileSize bytes. The folder is
+// the user's choice: a FIFO or a device named like a texture must not block or flood the game,
+// so the file is opened without waiting and checked on the open descriptor.
+std::vector<std::uint8_t> ReadTextureFile(const std::string& FileName)
+{
+    const std::string path = platform::NativePath(FileName);
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        throw platform::EInvalidGraphic("Cannot open the picture file \"" + path + "\"");
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        throw platform::EInvalidGraphic("Not a regular file: \"" + path + "\"");
+    if (info.st_size > MaxTextureFileSize)
+        throw platform::EInvalidGraphic("The picture file is too large: \"" + path + "\"");
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw platform::EInvalidGraphic("Cannot read the picture file \"" + path + "\"");
+        done += static_cast<std::size_t>(n);
+    }
+    return bytes;
+}
+
 void LoadImage(platform::TPngImage& Image, const std::string& FileName)
 {
-    Image.LoadFromFile(platform::NativePath(FileName));
+    const std::vector<std::uint8_t> bytes = ReadTextureFile(FileName);
+    Image.LoadFromMemory(bytes.data(), bytes.size(), FileName);
+}
+
+// Every picture of a folder, decoded and rendered for drawing, in load order (the background
+// last), each with its error.
+struct TDecodedTextures {
+    struct Decoded {
+        platform::TPngImage image;
+        std::exception_ptr error;
+    };
+    std::vector<int> order; // slots
+    std::vector<Decoded> decoded;
+};
+
+std::vector<int> LoadOrder()
+{
+    std::vector<int> order;
+    for (int slot = 0; slot < InterfaceTextureCount; ++slot)
+        order.push_back(slot);
+    for (TPieceColor color : PieceColors)
+        for (TPiece piece : PieceKinds)
+            order.push_back(PieceTextureSlot(color, piece));
+    return order;
+}
+
+std::unique_ptr<TDecodedTextures> DecodeFolder(const std::string& Folder)
+{
+    auto result = std::make_unique<TDecodedTextures>();
+    result->order = LoadOrder();
+    auto& decoded = result->decoded;
+    decoded.resize(result->order.size() + 1);
+    const std::size_t backgroundJob = result->order.size();
+    const auto decode = [&](std::size_t job) {
+        try {
+            const std::string name = job == backgroundJob ? std::string(BackgroundFileName)
+                                                          : TextureFileName(result->order[job]);
+            LoadImage(decoded[job].image, Folder + name);
+            decoded[job].image.Render(); // kept by the picture for its first draw
+        } catch (...) {
+            decoded[job].error = std::current_exception();
+        }
+    };
+    // The largest pictures go first so that no core is left with one at the end.
+    std::vector<std::size_t> jobs{backgroundJob};
+    for (std::size_t job = 0; job < backgroundJob; ++job)
+        jobs.push_back(job);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < jobs.size(); i = next++)
+            decode(jobs[i]);
+    };
+    const unsigned helpers = std::min(std::max(1u, std::thread::hardware_concurrency()), 4u) - 1;
+    std::vector<std::jthread> threads;
+    for (unsigned i = 0; i < helpers; ++i)
+        threads.emplace_back(work);
+    work();
+    threads.clear(); // joins
+    return result;
+}
+
+// The folder decoded ahead by PrefetchTextures, taken by the first load of the same folder.
+struct TPrefetch {
+    std::string folder;
+    std::future<std::unique_ptr<TDecodedTextures>> result;
+};
+std::mutex PrefetchLock;
+std::optional<TPrefetch> Prefetched;
+
+std::unique_ptr<TDecodedTextures> TakePrefetched(const std::string& Folder)
+{
+    std::optional<TPrefetch> taken;
+    {
+        std::lock_guard guard(PrefetchLock);
+        taken.swap(Prefetched);
+    }
+    if (!taken || taken->folder != Folder)
+        return nullptr; // a folder nobody asks for any more: its result is dropped
+    return taken->result.get();
 }
 
 } // namespace
@@ -85,68 +204,46 @@ void CreateTextures(TTextures& Textures)
             Textures[static_cast<std::size_t>(slot)] = std::make_unique<platform::TPngImage>();
 }
 
+void PrefetchTextures(const std::string& Folder)
+{
+    std::lock_guard guard(PrefetchLock);
+    Prefetched.emplace(TPrefetch{Folder, std::async(std::launch::async, DecodeFolder, Folder)});
+}
+
+std::string TexturesFolderAtStart()
+{
+    try {
+        platform::TIniFile ini(ResolveDataFolder() + SettingsFileName);
+        return ini.ReadString("Options", "Textures Folder", DefaultTexturesFolder);
+    } catch (const std::exception&) {
+        return DefaultTexturesFolder;
+    }
+}
+
 void LoadTextures(TTextures& Textures, const std::string& Folder, platform::TPicture& Background)
 {
-    // Every picture is decoded first, on all cores; then they take their places in the order
-    // below, so the first file that fails leaves its slot, every later one and the background
-    // as they were.
-    std::vector<int> order;
-    for (int slot = 0; slot < InterfaceTextureCount; ++slot)
-        order.push_back(slot);
-    for (TPieceColor color : PieceColors)
-        for (TPiece piece : PieceKinds)
-            order.push_back(PieceTextureSlot(color, piece));
-
-    struct Decoded {
-        platform::TPngImage image;
-        std::unique_ptr<platform::TGraphic> background;
-        std::exception_ptr error;
-    };
-    std::vector<Decoded> decoded(order.size() + 1);
-    const std::size_t backgroundJob = order.size();
-    const auto decode = [&](std::size_t job) {
-        try {
-            if (job == backgroundJob) {
-                platform::TPicture picture;
-                picture.LoadFromFile(platform::NativePath(Folder + BackgroundFileName));
-                decoded[job].background = picture.ReleaseGraphic();
-                decoded[job].background->Render(); // kept by the picture for its first draw
-            } else {
-                LoadImage(decoded[job].image, Folder + TextureFileName(order[job]));
-                decoded[job].image.Render();
-            }
-        } catch (...) {
-            decoded[job].error = std::current_exception();
-        }
-    };
-    // The largest pictures go first so that no core is left with one at the end.
-    std::vector<std::size_t> jobs{backgroundJob};
-    for (std::size_t job = 0; job < order.size(); ++job)
-        jobs.push_back(job);
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < jobs.size(); i = next++)
-            decode(jobs[i]);
-    };
-    const unsigned helpers = std::min(std::max(1u, std::thread::hardware_concurrency()), 4u) - 1;
-    std::vector<std::jthread> threads;
-    for (unsigned i = 0; i < helpers; ++i)
-        threads.emplace_back(work);
-    work();
-    threads.clear(); // joins
-
-    for (std::size_t job = 0; job < order.size(); ++job) {
+    // Every picture is decoded first, on all cores (or already, ahead of the window); then they
+    // take their places in load order, so the first file that fails leaves its slot, every
+    // later one and the background as they were.
+    std::unique_ptr<TDecodedTextures> set = TakePrefetched(Folder);
+    if (!set)
+        set = DecodeFolder(Folder);
+    auto& decoded = set->decoded;
+    const std::size_t backgroundJob = set->order.size();
+    for (std::size_t job = 0; job < backgroundJob; ++job) {
         if (decoded[job].error)
             std::rethrow_exception(decoded[job].error);
         // A slot CreateTextures did not fill gets its image here rather than being skipped.
-        auto& held = Textures[static_cast<std::size_t>(order[job])];
+        auto& held = Textures[static_cast<std::size_t>(set->order[job])];
         if (!held)
             held = std::make_unique<platform::TPngImage>();
         *held = std::move(decoded[job].image);
     }
     if (decoded[backgroundJob].error)
         std::rethrow_exception(decoded[backgroundJob].error);
-    Background.SetGraphic(std::move(decoded[backgroundJob].background));
+    auto background = std::make_unique<platform::TPngImage>();
+    *background = std::move(decoded[backgroundJob].image);
+    Background.SetGraphic(std::move(background));
 }
 
 bool LoadTexturesAtStart(TTextures& Textures, TSettings& Settings, platform::TPicture& Background,
@@ -202,6 +299,8 @@ bool ResetTextures(TTextures& Textures, TSettings& Settings, platform::TPicture&
     } catch (const std::exception&) {
     }
     Host.MakeError(TexturesDialogErrorTitle, TexturesResetErrorText);
+    // The pictures loaded before the failing one have taken their places: show what is held.
+    Host.RedrawAll();
     return false;
 }
 

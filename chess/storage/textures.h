@@ -71,6 +71,16 @@ std::string TextureFileName(int Slot);
 // Makes the 25 images (slots 0..12 and the twelve pieces). Once, before the first load.
 void CreateTextures(TTextures& Textures);
 
+// Texture files are read only when they are regular files of at most this size.
+inline constexpr long long MaxTextureFileSize = 64LL * 1024 * 1024;
+
+// Starts decoding Folder's pictures on worker threads; the next LoadTextures of the same folder
+// takes them instead of decoding again (with the errors it would have met, in the same order).
+// Called at the top of main, so that decoding overlaps the set-up of fonts and the window.
+void PrefetchTextures(const std::string& Folder);
+// The textures folder the settings file names, without side effects on errors (the default).
+std::string TexturesFolderAtStart();
+
 // Loads slots 0..12, the black pieces rook to pawn, the white pieces, then Folder +
 // "\background.png" into Background. Folder is used as given, the file names appended. Stops at
 // the first file that cannot be loaded and raises its error: the images loaded before it keep
@@ -88,7 +98,7 @@ bool LoadPickedTextures(TTextures& Textures, TSettings& Settings, platform::TPic
                         const std::string& PickedFolder, IGameHost& Host);
 
 // The settings dialog's reset: back to ".\Assets"; a failure shows an error dialog and the
-// folder stays the default one.
+// folder stays the default one; the board is repainted either way.
 bool ResetTextures(TTextures& Textures, TSettings& Settings, platform::TPicture& Background,
                    IGameHost& Host);
 

@@ -518,7 +518,13 @@ void Graphics::DrawImage(const Image& image, const RectF& dest, const RectF& src
         dest.X == std::floor(dest.X) && src.Y == std::floor(src.Y) && dest.Y == std::floor(dest.Y))
         filter = CAIRO_FILTER_NEAREST;
     cairo_pattern_set_filter(pattern, filter);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    // A bilinear enlargement samples at most half a pixel past the edge, where the mirror and
+    // the repeated edge pixel agree: the padded form, which pixman draws many times faster.
+    const bool enlarging = std::abs(sx) >= 1 && std::abs(sy) >= 1 &&
+                           (filter == CAIRO_FILTER_BILINEAR || filter == CAIRO_FILTER_NEAREST);
+    const bool mirrored =
+        attributes && attributes->GetWrapMode() == WrapMode::TileFlipXY && !enlarging;
+    cairo_pattern_set_extend(pattern, mirrored ? CAIRO_EXTEND_REFLECT : CAIRO_EXTEND_PAD);
     if (alpha >= 1.0)
         cairo_paint(cr);
     else

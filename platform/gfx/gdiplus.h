@@ -138,14 +138,21 @@ private:
     bool FNewFigure = true;
 };
 
+// How an image continues past its edges while it is sampled: Clamp repeats the edge pixels,
+// TileFlipXY mirrors the image (so a blurred or scaled edge keeps its colour instead of fading).
+enum class WrapMode : std::uint8_t { Clamp, TileFlipXY };
+
 // Image drawing attributes: the colour matrix is the identity but for the alpha factor.
 class ImageAttributes {
 public:
     void SetAlphaFactor(float value) { FAlpha = value; }
     float AlphaFactor() const { return FAlpha; }
+    void SetWrapMode(WrapMode value) { FWrap = value; }
+    WrapMode GetWrapMode() const { return FWrap; }
 
 private:
     float FAlpha = 1.0f;
+    WrapMode FWrap = WrapMode::Clamp;
 };
 
 // An image source for DrawImage. Made over a bitmap's own pixels without copying.

@@ -149,7 +149,7 @@ bool IsAdministrator()
 }
 
 bool DeleteFileAfterProcessEnds(const std::string& path, std::int32_t pid,
-                                std::chrono::milliseconds delay)
+                                std::chrono::milliseconds delay, bool removeFolder)
 {
     if (path.empty())
         return false;
@@ -157,6 +157,8 @@ bool DeleteFileAfterProcessEnds(const std::string& path, std::int32_t pid,
     const std::string target = std::filesystem::absolute(path, error).string();
     if (error)
         return false;
+    const std::string folder =
+        removeFolder ? std::filesystem::path(target).parent_path().string() : std::string();
 
     // A pidfd taken now stays bound to this process even if its number is reused later.
     int pidfd = -1;
@@ -207,6 +209,8 @@ bool DeleteFileAfterProcessEnds(const std::string& path, std::int32_t pid,
         while (::nanosleep(&pause, &pause) < 0 && errno == EINTR) {
         }
         ::unlink(target.c_str());
+        if (!folder.empty())
+            ::rmdir(folder.c_str());
         ::_exit(0);
     }
     if (pidfd >= 0)

@@ -59,8 +59,9 @@ bool IsAdministrator();
 // Deletes the file at Path once process Pid has ended and Delay has passed after that. Returns
 // at once: the waiting is done by a detached process forked from this one, which keeps no file
 // descriptor of ours and runs no program and no shell, so the path is only ever handed to
-// unlink(). Pid may be this process. False when the helper could not be started.
+// unlink(). Pid may be this process. With RemoveFolder the folder that held the file goes too
+// when it is then empty (rmdir, never a tree). False when the helper could not be started.
 bool DeleteFileAfterProcessEnds(const std::string& path, std::int32_t pid,
-                                std::chrono::milliseconds delay);
+                                std::chrono::milliseconds delay, bool removeFolder = false);
 
 } // namespace platform

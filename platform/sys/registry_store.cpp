@@ -4,6 +4,7 @@
 
 #include "platform/sys/environment.h"
 #include "platform/sys/files.h"
+#include "platform/sys/process.h"
 
 #include <algorithm>
 #include <cassert>
@@ -910,7 +911,8 @@ bool CanWrite(HiveFile hive)
         return true;
     if (ElevationOverride())
         return *ElevationOverride();
-    return ::geteuid() == 0;
+    // The machine hives follow the administrator test (and its PLATFORM_IS_ADMIN override).
+    return IsAdministrator();
 }
 
 void SetElevationOverride(std::optional<bool> elevated) { ElevationOverride() = elevated; }

@@ -104,6 +104,10 @@ TCustomForm* TApplication::FindForm(std::uint32_t windowId) const
 
 void TApplication::Run()
 {
+    // A program that ended while it was starting (its main form gave up in OnCreate) never
+    // shows the window it gave up on.
+    if (Terminated())
+        return;
     if (FMainForm && !FMainForm->WindowVisible())
         FMainForm->Show();
     TApplicationCore::Run();

@@ -132,6 +132,15 @@ public:
                          std::int32_t stride) = 0;
 };
 
+// A picture of part of the desktop: opaque pixels 0x00RRGGBB (cairo's RGB24), row after row.
+// Empty (0 x 0) when there is nothing to show.
+struct Picture {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::uint32_t> pixels;
+    bool Empty() const { return width <= 0 || height <= 0; }
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -141,6 +150,22 @@ public:
     // The primary screen and every monitor, in screen pixels.
     virtual TRect ScreenRect() const = 0;
     virtual std::vector<TRect> Monitors() const { return {ScreenRect()}; }
+    // The bounds of all monitors together; its top-left may lie left of or above 0.
+    TRect VirtualScreenRect() const;
+
+    // ---- The desktop as a picture (frosted-glass backdrops) ---------------------------------
+    // By default these read the X11 server the program runs on; under Wayland (no way to read
+    // other programs' pixels) they give empty pictures.
+
+    // A copy of `area` of the screen, in screen pixels.
+    virtual Picture CaptureScreen(const TRect& area);
+    // The top-level window whose title is `title`, as shown; empty when there is none.
+    virtual Picture CaptureWindow(const std::string& title);
+    // The wallpaper laid over the virtual desktop, and in *stamp a value that changes whenever
+    // the wallpaper does.
+    virtual Picture Wallpaper(std::uint64_t* stamp);
+    // The stamp alone, without reading the picture.
+    virtual std::uint64_t WallpaperStamp();
     virtual TPoint CursorPos() const = 0;
     // Blocks until events arrive, Wake is called, or timeoutMs passes (-1: no limit). Appends
     // the events to out; returns false on timeout.

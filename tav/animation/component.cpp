@@ -106,40 +106,11 @@ TAnimationController::~TAnimationController() { EndWorkers(); }
 
 void TAnimationController::EndWorkers()
 {
-    // Freed from inside one of its own handlers: the worker that raised it waits for the
-    // handler to return, so it cannot be waited for here. It was asked to end and touches
-    // nothing of the controller once its hand-over returns; it frees itself.
-    for (TAnimationThread* worker : FInHandler) {
-        worker->Terminate();
-        worker->FreeOnTerminate = true;
-        if (FThread.get() == worker) {
-            (void)FThread.release();
-        }
-        for (auto& retired : FRetired) {
-            if (retired.get() == worker) {
-                (void)retired.release();
-            }
-        }
-    }
-    FInHandler.clear();
-    std::erase(FRetired, nullptr);
-    {
-        std::lock_guard lock(FRunLock);
-        if (FThread) {
-            FThread->Terminate();
-        }
-        for (auto& worker : FRetired) {
-            worker->Terminate();
-        }
+    FHandover.EndAll([this] {
         if (Status() != TAnimationStatus::Stopped) {
             FStatus = TAnimationStatus::Stopped;
         }
-    }
-    WakeWorkers();
-    // Each worker's destructor releases a paused worker and waits for it while the UI thread
-    // keeps serving hand-overs; a worker asked to end raises nothing more.
-    FThread.reset();
-    FRetired.clear();
+    });
 }
 
 void TAnimationController::SetComponent(TComponent* Value)
@@ -213,29 +184,14 @@ void TAnimationController::Start()
         sleep = 10;
     }
 
-    PrepareThread();
-    {
-        std::lock_guard lock(FRunLock);
+    FHandover.Install(std::make_unique<TAnimationThread>(this));
+    FHandover.Locked([&] {
         FStepValue = 0;
         FTotalStep = total;
         FSleepStep = sleep;
         FStatus = TAnimationStatus::Running;
-    }
-    FThread->Start();
-}
-
-void TAnimationController::PrepareThread()
-{
-    std::erase_if(FRetired, [](const auto& worker) { return worker->Finished(); });
-    if (FThread) {
-        // A worker still on its way out was asked to end (or only has OnFinish left to raise):
-        // it is left to finish on its own, out of the way of the new run.
-        if (!FThread->Finished()) {
-            FRetired.push_back(std::move(FThread));
-        }
-        FThread.reset();
-    }
-    FThread = std::make_unique<TAnimationThread>(this);
+    });
+    FHandover.Current()->Start();
 }
 
 void TAnimationController::StartInverse()
@@ -252,20 +208,7 @@ void TAnimationController::Stop()
     if (Status() == TAnimationStatus::Stopped) {
         return;
     }
-    {
-        std::lock_guard lock(FRunLock);
-        FThread->Terminate();
-        FStatus = TAnimationStatus::Stopped;
-        // A paused worker is let through its gate so that it can end.
-        FThread->Resume();
-    }
-    WakeWorkers();
-}
-
-void TAnimationController::WakeWorkers()
-{
-    FWake.notify_all();
-    platform::CurrentClockShared()->WakeSleepers();
+    FHandover.StopCurrent([this] { FStatus = TAnimationStatus::Stopped; });
 }
 
 void TAnimationController::Restart()
@@ -294,25 +237,19 @@ void TAnimationController::SetPaused(bool Value)
     if (Status() == TAnimationStatus::Stopped || Value == Paused()) {
         return;
     }
-    // Status and the worker's gate change together, so a worker that finds the run paused
-    // under the lock always finds the gate closed.
-    std::lock_guard lock(FRunLock);
-    if (Value) {
-        FThread->Suspend();
-        FStatus = TAnimationStatus::Paused;
-    } else {
-        FStatus = TAnimationStatus::Running;
-        FThread->Resume();
-    }
+    FHandover.SetPaused(Value, [this, Value] {
+        FStatus = Value ? TAnimationStatus::Paused : TAnimationStatus::Running;
+    });
 }
 
 float TAnimationController::Percent() const
 {
-    std::lock_guard lock(FRunLock);
-    if (Status() != TAnimationStatus::Running) {
-        return 1;
-    }
-    return static_cast<float>(static_cast<double>(FStepValue) / (FTotalStep - 1));
+    return FHandover.Locked([this] {
+        if (Status() != TAnimationStatus::Running) {
+            return 1.0f;
+        }
+        return static_cast<float>(static_cast<double>(FStepValue) / (FTotalStep - 1));
+    });
 }
 
 bool TAnimationController::PropertyIsValid() const
@@ -335,71 +272,13 @@ bool TAnimationController::PropertyIsValid() const
 
 bool TAnimationController::Commit(TAnimationThread& Worker, const std::function<void()>& Change)
 {
-    std::lock_guard lock(FRunLock);
-    if (Worker.Terminated()) {
-        return false;
-    }
-    Change();
-    return true;
+    return FHandover.Commit(Worker, Change);
 }
 
 bool TAnimationController::Deliver(TAnimationThread& Worker, const std::function<void()>& Action,
                                    const std::function<void()>& BeforeAttempt)
 {
-    while (true) {
-        Worker.CheckSuspended();
-        if (Worker.Terminated()) {
-            return false;
-        }
-        if (BeforeAttempt) {
-            BeforeAttempt();
-        }
-        bool ran = false;
-        Worker.Synchronize([&] {
-            // Decided on the UI thread, where Stop and Paused are set: a stopped worker raises
-            // nothing, and a request that arrives while paused waits for the release.
-            if (Worker.Terminated() ||
-                (&Worker == FThread.get() && Status() == TAnimationStatus::Paused)) {
-                return;
-            }
-            ran = true;
-            const std::weak_ptr<const bool> alive = FAlive;
-            FInHandler.push_back(&Worker);
-            platform::AppCore().RunHandler(Action);
-            // The handler may have freed this controller: touch nothing unless it is still here.
-            if (!alive.expired()) {
-                FInHandler.pop_back();
-            }
-        });
-        // Asked to end meanwhile (perhaps by freeing the controller): leave without a look at it.
-        if (Worker.Terminated()) {
-            return false;
-        }
-        if (ran) {
-            return true;
-        }
-    }
-}
-
-void TAnimationController::Sleep(TAnimationThread& Worker, std::int64_t Ms)
-{
-    if (Ms > 0) {
-        auto clock = platform::CurrentClockShared();
-        const auto deadline = clock->Now() + std::chrono::milliseconds(Ms);
-        std::unique_lock lock(FRunLock);
-        while (!Worker.Terminated() && clock->Now() < deadline) {
-            const auto real = clock->RealTimeUntil(deadline);
-            if (!real) {
-                // A clock that only moves when told to: its own sleep wakes us, or Stop.
-                lock.unlock();
-                clock->SleepUntil(deadline, [&] { return Worker.Terminated(); });
-                lock.lock();
-                break;
-            }
-            FWake.wait_for(lock, *real, [&] { return Worker.Terminated(); });
-        }
-    }
-    Worker.CheckSuspended();
+    return FHandover.Deliver(Worker, Action, BeforeAttempt);
 }
 
 bool TAnimationController::WaitDelay(TAnimationThread& Worker)
@@ -441,13 +320,18 @@ bool TAnimationController::FinishRun(TAnimationThread& Worker)
 {
     while (true) {
         Worker.CheckSuspended();
-        std::lock_guard lock(FRunLock);
-        if (Worker.Terminated()) {
-            return false;
-        }
-        if (Status() != TAnimationStatus::Paused) {
-            FStatus = TAnimationStatus::Stopped;
-            return true;
+        const int outcome = FHandover.Locked([&] {
+            if (Worker.Terminated()) {
+                return 0;
+            }
+            if (Status() != TAnimationStatus::Paused) {
+                FStatus = TAnimationStatus::Stopped;
+                return 1;
+            }
+            return 2;
+        });
+        if (outcome != 2) {
+            return outcome == 1;
         }
     }
 }

@@ -10,11 +10,9 @@
 // it is released; stopping it releases its worker to end.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,6 +21,7 @@
 #include "platform/core/thread.h"
 #include "platform/core/timer.h" // TNotifyEvent
 #include "tav/animation/main.h"
+#include "tav/animation/run_handover.h"
 
 namespace tav {
 
@@ -145,11 +144,8 @@ private:
     friend class TAnimationThread;
 
     bool PropertyIsValid() const;
-    void PrepareThread();
-    // Wakes workers that sleep, so that those asked to end notice it.
-    void WakeWorkers();
     // Sleeps Ms on the current clock; returns early when Worker is asked to end.
-    void Sleep(TAnimationThread& Worker, std::int64_t Ms);
+    void Sleep(TAnimationThread& Worker, std::int64_t Ms) { FHandover.Sleep(Worker, Ms); }
     // The delay before the first step (and before each loop with DelayLoop), in slices of 100, 10
     // or 1 ms. False when Worker was asked to end.
     bool WaitDelay(TAnimationThread& Worker);
@@ -174,23 +170,14 @@ private:
     std::atomic<bool> FStartFromCurrent{false};
     std::string FPropertyName;
 
-    // The worker of the current run, and workers asked to end that have not finished yet.
-    std::unique_ptr<TAnimationThread> FThread;
-    std::vector<std::unique_ptr<TAnimationThread>> FRetired;
-    // Workers whose hand-over is running a handler right now (UI thread only).
-    std::vector<TAnimationThread*> FInHandler;
-    // Expires with the controller: tells a hand-over whether its handler freed it.
-    std::shared_ptr<const bool> FAlive = std::make_shared<const bool>(true);
     platform::TComponent* FComponent = nullptr;
     std::atomic<bool> FComponentBased{false};
     std::atomic<std::int32_t> FStepValue{0};
     std::atomic<std::int32_t> FTotalStep{2};
     std::atomic<std::int32_t> FSleepStep{10};
 
-    // Guards "has this worker been asked to end" against changes of the run state, and wakes
-    // sleeping workers when they are.
-    mutable std::mutex FRunLock;
-    std::condition_variable FWake;
+    // The workers of the runs and the hand-over of their events (after FStatus, which it reads).
+    TRunHandover FHandover{[this] { return Status() == TAnimationStatus::Paused; }};
 };
 
 // Moves an integer from StartValue to EndValue, reporting it in CurrentValue and, with a

@@ -1,6 +1,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/registry_store.h"
+#include "platform/ui/forms.h"
 #include "tav/registry.h"
 #include "tests/support/test_env.h"
 
@@ -17,11 +18,16 @@ class WinRegistry : public testing::Test {
 protected:
     void SetUp() override
     {
-        ClearRecordedRegistryMessages();
+        SetRegistryMessageHook([this](const std::string& text) { messages.push_back(text); });
         platform::registry::SetElevationOverride(true);
     }
-    void TearDown() override { platform::registry::SetElevationOverride(std::nullopt); }
+    void TearDown() override
+    {
+        SetRegistryMessageHook(nullptr);
+        platform::registry::SetElevationOverride(std::nullopt);
+    }
     TWinRegistry reg;
+    std::vector<std::string> messages;
 };
 
 TEST_F(WinRegistry, HiveNames)
@@ -197,7 +203,7 @@ TEST_F(WinRegistry, ValuesAndStoredFormats)
     EXPECT_TRUE(reg.GetValueExists(key, "s"));
     EXPECT_TRUE(reg.DeleteValue(key, "S"));
     EXPECT_FALSE(reg.GetValueExists(key, "S"));
-    EXPECT_TRUE(RecordedRegistryMessages().empty());
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(WinRegistry, ErrorPolicies)
@@ -208,30 +214,33 @@ TEST_F(WinRegistry, ErrorPolicies)
     // Receive (the default): the message box, then LastError.
     EXPECT_EQ(reg.GetIntValue(key, "Missing"), 0);
     EXPECT_EQ(reg.LastError(), TRegistryError::ReadError);
-    ASSERT_EQ(RecordedRegistryMessages().size(), 1u);
-    EXPECT_EQ(RecordedRegistryMessages()[0],
-              "Windows Registry Error: Cannot read from the Windows Registry");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Windows Registry Error: Cannot read from the Windows Registry");
     EXPECT_EQ(reg.GetStringValue(key, "Missing"), ""); // no error for a missing string
-    EXPECT_EQ(RecordedRegistryMessages().size(), 1u);
+    EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(reg.LastError(), TRegistryError::ReadError); // kept after a success
 
     platform::registry::SetElevationOverride(false);
     reg.WriteStringValue("HKLM\\SOFTWARE\\Microsoft", "x", "y");
     EXPECT_EQ(reg.LastError(), TRegistryError::AccessDenied);
-    EXPECT_EQ(RecordedRegistryMessages().back(), "Windows Registry Error: Access Denied");
+    EXPECT_EQ(messages.back(), "Windows Registry Error: Access Denied");
     EXPECT_FALSE(reg.CreateKey("HKLM\\SOFTWARE\\Vendor"));
     EXPECT_FALSE(reg.RenameKey(key + "\\Nothing", "Else"));
     EXPECT_EQ(reg.LastError(), TRegistryError::KeyNoExist);
-    EXPECT_EQ(RecordedRegistryMessages().back(),
-              "Windows Registry Error: The specified key does not exist");
+    EXPECT_EQ(messages.back(), "Windows Registry Error: The specified key does not exist");
 
-    // A hook replaces the recorder.
-    std::vector<std::string> shown;
-    SetRegistryMessageHook([&](const std::string& text) { shown.push_back(text); });
-    reg.GetFloatValue(key, "Missing");
+    // Without a hook the text is the platform's message box, nothing is kept.
+    std::vector<std::string> boxes;
     SetRegistryMessageHook(nullptr);
-    EXPECT_EQ(shown, std::vector<std::string>{
-                         "Windows Registry Error: Cannot read from the Windows Registry"});
+    platform::SetMessageBoxHook([&](const std::string& text, const std::string& caption) {
+        boxes.push_back(caption + ": " + text);
+        return platform::IDOK;
+    });
+    reg.GetFloatValue(key, "Missing");
+    platform::SetMessageBoxHook(nullptr);
+    EXPECT_EQ(boxes, std::vector<std::string>{
+                         "Error: Windows Registry Error: Cannot read from the Windows Registry"});
+    SetRegistryMessageHook([this](const std::string& text) { messages.push_back(text); });
 
     // Own event.
     std::vector<TRegistryError> events;
@@ -240,12 +249,12 @@ TEST_F(WinRegistry, ErrorPolicies)
     EXPECT_EQ(events, std::vector<TRegistryError>{TRegistryError::ReadError});
 
     // Disabled: silent, LastError still set.
-    const std::size_t recorded = RecordedRegistryMessages().size();
+    const std::size_t recorded = messages.size();
     TWinRegistry quiet;
     quiet.SetErrorKind(TRegistryErrorKind::Disabled);
     EXPECT_EQ(quiet.GetIntValue(key, "Missing"), 0);
     EXPECT_EQ(quiet.LastError(), TRegistryError::ReadError);
-    EXPECT_EQ(RecordedRegistryMessages().size(), recorded);
+    EXPECT_EQ(messages.size(), recorded);
 
     // OperatingSystem: the system error is raised and LastError stays.
     TWinRegistry strict;

@@ -76,7 +76,7 @@ object AboutForm: TAboutForm
     Width = 580
     Height = 24
     AutoSize = False
-    Caption = 'Sound effects: made by the game'#39's own generator (tools/asset_gen).'
+    Caption = 'Sound effects: made by the game'#39's own generator, synthesised from tones.'
     ParentFont = False
     Font.Color = clWhite
     Font.Height = -15

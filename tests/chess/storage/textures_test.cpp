@@ -1,9 +1,11 @@
 #include "chess/storage/textures.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -234,8 +236,10 @@ TEST_F(TexturesTest, ResetGoesBackToTheDefaultFolder)
 {
     settings.TexturesFolder = MakeFolder("mine", 4);
     EXPECT_FALSE(ResetTextures(textures, settings, background, host));
-    EXPECT_EQ(host.Log, std::vector<std::string>{
-                            "error Eroare texturi | Texturile nu au putut fi încărcate"});
+    // Pictures loaded before the failure have taken their places: the board shows them.
+    EXPECT_EQ(host.Log,
+              (std::vector<std::string>{"error Eroare texturi | Texturile nu au putut fi încărcate",
+                                        "redraw"}));
     EXPECT_EQ(settings.TexturesFolder, ".\\Assets");
 
     host.Log.clear();
@@ -243,6 +247,63 @@ TEST_F(TexturesTest, ResetGoesBackToTheDefaultFolder)
     EXPECT_TRUE(ResetTextures(textures, settings, background, host));
     EXPECT_EQ(host.Log, std::vector<std::string>{"redraw"});
     EXPECT_EQ(Ids(), std::vector<int>(26, 1));
+}
+
+// The folder is the user's choice: a FIFO must not block the game, a device or a huge file must
+// not be read; each is the normal texture error, at its place in the load order.
+TEST_F(TexturesTest, OnlyRegularFilesOfSaneSizeAreRead)
+{
+    const std::string a = MakeFolder("a", 1);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"huge",
+         [](const fs::path& p) {
+             test_support::WriteFile(p, "");
+             fs::resize_file(p, static_cast<std::uintmax_t>(MaxTextureFileSize) + 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadTextures(textures, a, background);
+        const std::string b = MakeFolder(std::string("b-") + c.name, 2, "black_queen.png");
+        c.make(fs::path(b) / "black_queen.png");
+        EXPECT_THROW(LoadTextures(textures, b, background), platform::Exception);
+        std::vector<int> expected(LoadOrder().size(), 1);
+        std::fill(expected.begin(), expected.begin() + 16, 2);
+        EXPECT_EQ(Ids(), expected);
+    }
+}
+
+TEST_F(TexturesTest, PrefetchedPicturesAreTakenOnceAndOnlyForTheirFolder)
+{
+    const std::string a = MakeFolder("a", 1);
+    const std::string b = MakeFolder("b", 2);
+    PrefetchTextures(a);
+    LoadTextures(textures, a, background);
+    EXPECT_EQ(Ids(), std::vector<int>(26, 1));
+    // Taken once: a later load reads the folder as it is now.
+    MakeFolder("a", 5);
+    LoadTextures(textures, a, background);
+    EXPECT_EQ(Ids(), std::vector<int>(26, 5));
+
+    // A prefetch of another folder is dropped; the folder asked for is read.
+    PrefetchTextures(a);
+    LoadTextures(textures, b, background);
+    EXPECT_EQ(Ids(), std::vector<int>(26, 2));
+
+    // The errors come back in load order, as without a prefetch.
+    const std::string bad = MakeFolder("bad", 3, "white_rook.png");
+    PrefetchTextures(bad);
+    EXPECT_THROW(LoadTextures(textures, bad, background), platform::Exception);
+    std::vector<int> expected(LoadOrder().size(), 2);
+    std::fill(expected.begin(), expected.begin() + 19, 3);
+    EXPECT_EQ(Ids(), expected);
 }
 
 TEST(SoundEffects, PlayFromTheTexturesFolderOnlyWhenSoundIsOn)

@@ -257,12 +257,14 @@ TEST_F(GameWindowTest, MenuSlidesInOneStepWithAnimationsOff)
     const platform::TRect r = Form->ButtonRects()[0];
     const int x = Form->ButtonBox->Left() + r.Left + r.Width() / 2;
     const int y = Form->ButtonBox->Top() + r.Top + r.Height() / 2;
+    // The status turns Stopped before OnFinish runs, and OnFinish flips the direction: wait
+    // for the flip, which is the end of the whole run.
     test_support::Click(*Form, x, y);
-    ASSERT_TRUE(WaitUntil([&] { return !Form->MenuAnim->Running(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !Form->MenuAnim->Running() && Form->MenuAnim->Inverse(); }));
     EXPECT_EQ(Form->MenuAnim->CurrentValue(), 100);
-    EXPECT_TRUE(Form->MenuAnim->Inverse()); // the next run closes it
     test_support::Click(*Form, x, y);
-    ASSERT_TRUE(WaitUntil([&] { return !Form->MenuAnim->Running(); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return !Form->MenuAnim->Running() && !Form->MenuAnim->Inverse(); }));
     EXPECT_EQ(Form->MenuAnim->CurrentValue(), 0);
 }
 
@@ -343,6 +345,7 @@ TEST_F(GameWindowTest, CreditsNameTheRealSourcesAndCloseWithTheSound)
     Form->ShowAbout();
     EXPECT_NE(credits.find("Sound effects: made by the game's own generator"), std::string::npos);
     EXPECT_NE(credits.find("Background picture: made by the same generator"), std::string::npos);
+    EXPECT_EQ(credits.find("tools/"), std::string::npos); // words, not a build path
     EXPECT_NE(credits.find("Noto Sans Symbols2"), std::string::npos);
     EXPECT_NE(credits.find("Game version: 1.0.0"), std::string::npos);
     EXPECT_EQ(SoundsPlayed().back(), CloseMenuSound);

@@ -1,11 +1,14 @@
 #include "platform/ui/backends/headless/headless_backend.h"
 
+#include <algorithm>
 #include <cairo.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+
+#include "platform/ui/desktop_capture.h"
 
 namespace platform::backend {
 
@@ -26,6 +29,65 @@ std::unique_ptr<Window> HeadlessBackend::CreateWindow(const WindowParams& params
     auto window = std::make_unique<HeadlessWindow>(*this, nextId_++, params);
     windows_[window->Id()] = window.get();
     return window;
+}
+
+Picture HeadlessBackend::CaptureScreen(const TRect& area)
+{
+    const TRect desktop = VirtualScreenRect();
+    Picture out = WallpaperOrGenerated(desktop, nullptr);
+    if (out.Empty() || area.Width() <= 0 || area.Height() <= 0) {
+        return {};
+    }
+    // Cut `area` out of the desktop; outside it the picture stays black.
+    Picture cut;
+    cut.width = area.Width();
+    cut.height = area.Height();
+    cut.pixels.assign(std::size_t(cut.width) * cut.height, 0);
+    for (std::int32_t y = 0; y < cut.height; ++y) {
+        const std::int32_t sy = area.Top + y - desktop.Top;
+        if (sy < 0 || sy >= out.height) {
+            continue;
+        }
+        for (std::int32_t x = 0; x < cut.width; ++x) {
+            const std::int32_t sx = area.Left + x - desktop.Left;
+            if (sx >= 0 && sx < out.width) {
+                cut.pixels[std::size_t(y) * cut.width + x] =
+                    out.pixels[std::size_t(sy) * out.width + sx];
+            }
+        }
+    }
+    for (HeadlessWindow* w : Windows()) {
+        w->ComposeOnto(cut, area);
+    }
+    return cut;
+}
+
+Picture HeadlessBackend::CaptureWindow(const std::string& title)
+{
+    for (HeadlessWindow* w : Windows()) {
+        if (w->Visible() && w->Title() == title && w->FrameWidth() > 0) {
+            Picture p;
+            p.width = w->FrameWidth();
+            p.height = w->FrameHeight();
+            p.pixels.assign(std::size_t(p.width) * p.height, 0);
+            w->ComposeOnto(p, {w->Bounds().Left, w->Bounds().Top, w->Bounds().Left + p.width,
+                               w->Bounds().Top + p.height});
+            return p;
+        }
+    }
+    return {};
+}
+
+Picture HeadlessBackend::Wallpaper(std::uint64_t* stamp)
+{
+    return WallpaperOrGenerated(VirtualScreenRect(), stamp);
+}
+
+std::uint64_t HeadlessBackend::WallpaperStamp()
+{
+    std::uint64_t stamp = 0;
+    WallpaperOrGenerated(VirtualScreenRect(), &stamp, false);
+    return stamp;
 }
 
 TRect HeadlessBackend::ScreenRect() const
@@ -173,6 +235,36 @@ std::uint32_t HeadlessWindow::FramePixel(std::int32_t x, std::int32_t y) const
     if (x < 0 || y < 0 || x >= frameWidth_ || y >= frameHeight_)
         return 0;
     return frame_[static_cast<std::size_t>(y) * frameWidth_ + x];
+}
+
+void HeadlessWindow::ComposeOnto(Picture& out, const TRect& area) const
+{
+    if (!visible_ || frame_.empty()) {
+        return;
+    }
+    for (std::int32_t y = 0; y < frameHeight_; ++y) {
+        const std::int32_t oy = bounds_.Top + y - area.Top;
+        if (oy < 0 || oy >= out.height) {
+            continue;
+        }
+        for (std::int32_t x = 0; x < frameWidth_; ++x) {
+            const std::int32_t ox = bounds_.Left + x - area.Left;
+            if (ox < 0 || ox >= out.width) {
+                continue;
+            }
+            // Premultiplied source over opaque destination, scaled by the window's opacity.
+            const std::uint32_t s = frame_[std::size_t(y) * frameWidth_ + x];
+            std::uint32_t& d = out.pixels[std::size_t(oy) * out.width + ox];
+            const std::uint32_t a = ((s >> 24) * opacity_ + 127) / 255;
+            std::uint32_t result = 0;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const std::uint32_t sc = (((s >> shift) & 0xFF) * opacity_ + 127) / 255;
+                const std::uint32_t dc = (d >> shift) & 0xFF;
+                result |= std::min<std::uint32_t>(255, sc + (dc * (255 - a) + 127) / 255) << shift;
+            }
+            d = result;
+        }
+    }
 }
 
 bool HeadlessWindow::WriteFramePng(const std::string& path) const

@@ -26,6 +26,12 @@ public:
     TPoint CursorPos() const override;
     bool WaitEvents(std::int32_t timeoutMs, std::vector<Event>& out) override;
     void Wake() override;
+    // The screen is the generated desktop (or the wallpaper source's picture) with the visible
+    // windows' last frames composed over it, oldest window at the bottom.
+    Picture CaptureScreen(const TRect& area) override;
+    Picture CaptureWindow(const std::string& title) override;
+    Picture Wallpaper(std::uint64_t* stamp) override;
+    std::uint64_t WallpaperStamp() override;
 
     // Test controls
     void SetScreenSize(std::int32_t width, std::int32_t height);
@@ -90,6 +96,9 @@ public:
     std::int32_t FrameHeight() const { return frameHeight_; }
     // 0xAARRGGBB of the last presented frame (premultiplied as presented); 0 outside it.
     std::uint32_t FramePixel(std::int32_t x, std::int32_t y) const;
+    std::uint8_t OpacityValue() const { return opacity_; }
+    // Composes the last frame, at its bounds' top-left, over `out`, which shows `area`.
+    void ComposeOnto(Picture& out, const TRect& area) const;
     HitArea HitTest(TPoint p) const { return hitTest_ ? hitTest_(p) : HitArea::Client; }
     bool WriteFramePng(const std::string& path) const;
 

@@ -1,6 +1,9 @@
 #include "platform/ui/backends/sdl/sdl_backend.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/core/exceptions.h"
 #include "platform/ui/keys.h"
@@ -121,6 +124,7 @@ public:
                           surface->pixels, surface->pitch);
         SDL_UnlockSurface(surface);
         SDL_UpdateWindowSurface(window_);
+        owner_.NoteFramePresented();
     }
 
     void NoteBounds(const TRect& bounds) { bounds_ = bounds; }
@@ -254,6 +258,10 @@ MouseButton ButtonFromSdl(Uint8 b)
 
 SdlBackend::SdlBackend()
 {
+    // Every frame is drawn in memory by cairo; a GL texture behind the window surface would only
+    // load a GL driver (on X11 often the software one, tens of MB and hundreds of ms) to copy it.
+    // A plain hint: SDL_FRAMEBUFFER_ACCELERATION in the environment still wins.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Closing windows is the forms' business; SDL_QUIT then only means a signal or logout.
@@ -270,6 +278,19 @@ SdlBackend::~SdlBackend()
     for (auto& [kind, cursor] : cursors_)
         SDL_FreeCursor(cursor);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlBackend::NoteFramePresented()
+{
+    if (firstFrameReported_ || !std::getenv("PLATFORM_REPORT_FIRST_FRAME"))
+        return;
+    // For start-up measurements: the wall clock, comparable with a time taken before exec.
+    firstFrameReported_ = true;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::fprintf(stderr, "first-frame-ns %lld\n",
+                 static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fflush(stderr);
 }
 
 std::unique_ptr<Window> SdlBackend::CreateWindow(const WindowParams& params)

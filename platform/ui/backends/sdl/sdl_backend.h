@@ -31,12 +31,15 @@ private:
     friend class SdlWindow;
     void Translate(const SDL_Event& e, std::vector<Event>& out);
     SDL_Cursor* Cursor(CursorKind kind);
+    // With PLATFORM_REPORT_FIRST_FRAME set, writes the wall-clock time of the first frame.
+    void NoteFramePresented();
 
     std::uint32_t wakeEvent_ = 0;
     std::map<std::uint32_t, SdlWindow*> windows_;
     std::map<CursorKind, SDL_Cursor*> cursors_;
     SdlWindow* moving_ = nullptr;
     TPoint moveGrab_{}; // pointer minus window origin when the move began
+    bool firstFrameReported_ = false;
 };
 
 } // namespace platform::backend

@@ -1,0 +1,556 @@
+#include "kfx/graphics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tav/gdi.h"
+
+namespace kfx {
+
+namespace gp = platform::gdiplus;
+using platform::TAlphaFormat;
+using platform::TPixelFormat;
+
+namespace {
+
+std::int32_t Round(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
+
+TRect Shrink(TRect r, int inset)
+{
+    r.Left += inset;
+    r.Top += inset;
+    r.Right -= inset;
+    r.Bottom -= inset;
+    return r;
+}
+
+// Draws Layer (premultiplied, per-pixel alpha) onto Canvas at (x, y), source-over.
+void ComposeLayer(TCanvas& Canvas, int x, int y, const TBitmap& Layer) { Canvas.Draw(x, y, Layer); }
+
+} // namespace
+
+// ---- Values -----------------------------------------------------------------------------------
+
+gp::ARGB MakeARGB(TColor Color, std::uint8_t Alpha)
+{
+    return gp::MakeARGB(Alpha, GetRValue(Color), GetGValue(Color), GetBValue(Color));
+}
+
+std::uint8_t PercentToAlpha(double Percent)
+{
+    return static_cast<std::uint8_t>(Round(std::clamp(Percent / 100, 0.0, 1.0) * 255));
+}
+
+FXRoundRect FXRoundRect::Create(const TRect& R, std::int32_t Corner)
+{
+    return {R, Corner, Corner, Corner, Corner};
+}
+
+FXRoundRect FXRoundRect::Create(const TRect& R, std::int32_t RoundX, std::int32_t RoundY)
+{
+    return Create(R, (RoundX + RoundY) / 2);
+}
+
+TRect FXLine::Rect() const
+{
+    const int left = std::min(Point1.X, Point2.X);
+    const int top = std::min(Point1.Y, Point2.Y);
+    return {left, top, left + std::abs(Point2.X - Point1.X), top + std::abs(Point2.Y - Point1.Y)};
+}
+
+void FXLine::OffSet(std::int32_t DX, std::int32_t DY)
+{
+    Point1.X += DX;
+    Point1.Y += DY;
+    Point2.X += DX;
+    Point2.Y += DY;
+}
+
+FXLine ScaleLine(const FXLine& Line, double Percent)
+{
+    FXLine r = Line;
+    r.Point2.X = Line.Point1.X + Round(Percent / 100 * (Line.Point2.X - Line.Point1.X));
+    r.Point2.Y = Line.Point1.Y + Round(Percent / 100 * (Line.Point2.Y - Line.Point1.Y));
+    return r;
+}
+
+// ---- Shapes -----------------------------------------------------------------------------------
+
+void PrepareAlphaBitmap(TBitmap& Bitmap, int Width, int Height)
+{
+    Bitmap.SetSize(0, 0);
+    Bitmap.SetPixelFormat(TPixelFormat::pf32bit);
+    Bitmap.SetAlphaFormat(TAlphaFormat::afPremultiplied);
+    Bitmap.SetSize(std::max(Width, 0), std::max(Height, 0));
+    for (int y = 0; y < Bitmap.Height(); ++y) {
+        std::fill_n(Bitmap.ScanLine(y), std::size_t(Bitmap.Width()) * 4, std::uint8_t(0));
+    }
+    Bitmap.PixelsChanged();
+}
+
+void AlphaFillRect(TCanvas& Canvas, const TRect& Rect, TColor Color, std::uint8_t Alpha)
+{
+    TBitmap layer;
+    PrepareAlphaBitmap(layer, Rect.Width(), Rect.Height());
+    if (layer.Empty()) {
+        return;
+    }
+    {
+        gp::Graphics g(layer);
+        g.SetSmoothingMode(gp::SmoothingMode::HighQuality);
+        g.FillRectangle(gp::SolidBrush(MakeARGB(Color, Alpha)),
+                        {0, 0, float(Rect.Width()), float(Rect.Height())});
+    }
+    layer.PixelsChanged();
+    ComposeLayer(Canvas, Rect.Left, Rect.Top, layer);
+}
+
+void DrawRoundRect(TCanvas& Canvas, const FXRoundRect& R, const gp::SolidBrush* Brush,
+                   const gp::Pen* Pen)
+{
+    const int m = Pen ? static_cast<int>(Pen->Width()) : 0;
+    const int w = R.Width(), h = R.Height();
+    TBitmap layer;
+    PrepareAlphaBitmap(layer, w + 2 * m, h + 2 * m);
+    if (layer.Empty()) {
+        return;
+    }
+    {
+        gp::Graphics g(layer);
+        g.SetSmoothingMode(gp::SmoothingMode::HighQuality);
+        gp::GraphicsPath path(gp::FillMode::Alternate);
+        const float l = float(m), t = float(m);
+        const float d1 = float(R.RoundTL), d2 = float(R.RoundTR), d3 = float(R.RoundBL),
+                    d4 = float(R.RoundBR);
+        path.AddArc({l, t, d1, d1}, 180, 90);
+        path.AddArc({l + w - d2, t, d2, d2}, 270, 90);
+        path.AddArc({l + w - d4, t + h - d4, d4, d4}, 0, 90);
+        path.AddArc({l, t + h - d3, d3, d3}, 90, 90);
+        path.CloseFigure();
+        if (Brush) {
+            g.FillPath(*Brush, path);
+        }
+        if (Pen) {
+            g.DrawPath(*Pen, path);
+        }
+    }
+    layer.PixelsChanged();
+    ComposeLayer(Canvas, R.Rect.Left - m, R.Rect.Top - m, layer);
+}
+
+void DrawSmoothLine(TCanvas& Canvas, const FXLine& Line, const gp::Pen* Pen)
+{
+    const int m = Pen ? static_cast<int>(Pen->Width()) : 0;
+    const TRect box = Line.Rect();
+    TBitmap layer;
+    PrepareAlphaBitmap(layer, box.Width() + 2 * m, box.Height() + 2 * m);
+    if (layer.Empty() || !Pen) {
+        return;
+    }
+    const float dx = float(m - box.Left), dy = float(m - box.Top);
+    {
+        gp::Graphics g(layer);
+        g.SetSmoothingMode(gp::SmoothingMode::HighQuality);
+        g.DrawLine(*Pen, Line.Point1.X + dx, Line.Point1.Y + dy, Line.Point2.X + dx,
+                   Line.Point2.Y + dy);
+    }
+    layer.PixelsChanged();
+    ComposeLayer(Canvas, box.Left - m, box.Top - m, layer);
+}
+
+// ---- Pictures ---------------------------------------------------------------------------------
+
+namespace {
+
+void DrawScaled(gp::Graphics& g, const TRect& Rect, const TBitmap& Bitmap, std::uint8_t Opacity,
+                bool HighQuality, bool Tile)
+{
+    g.SetSmoothingMode(gp::SmoothingMode::Default);
+    g.SetPixelOffsetMode(gp::PixelOffsetMode::Half);
+    g.SetInterpolationMode(HighQuality ? gp::InterpolationMode::HighQuality
+                                       : gp::InterpolationMode::HighQualityBilinear);
+    gp::Image image;
+    if (Bitmap.PixelFormat() == TPixelFormat::pf32bit) {
+        image = gp::Image::FromPremultiplied(Bitmap);
+    } else if (Bitmap.PixelFormat() == TPixelFormat::pf24bit) {
+        image = gp::Image::FromRGB(Bitmap);
+    } else {
+        image = gp::Image::FromGraphic(Bitmap);
+    }
+    const gp::RectF dest = gp::RectF::FromRect(Rect);
+    if (Tile || Opacity != 255) {
+        gp::ImageAttributes attributes;
+        attributes.SetAlphaFactor(Opacity / 255.0f);
+        if (Tile) {
+            attributes.SetWrapMode(gp::WrapMode::TileFlipXY);
+        }
+        g.DrawImage(image, dest, {0, 0, float(image.Width()), float(image.Height())}, &attributes);
+    } else {
+        g.DrawImage(image, dest);
+    }
+}
+
+} // namespace
+
+void DrawBitmapScaled(TBitmap& Target, const TRect& Rect, const TBitmap& Bitmap,
+                      std::uint8_t Opacity, bool HighQuality, bool Tile)
+{
+    if (Bitmap.Empty() || Target.Empty()) {
+        return;
+    }
+    {
+        gp::Graphics g(Target);
+        DrawScaled(g, Rect, Bitmap, Opacity, HighQuality, Tile);
+    }
+    Target.PixelsChanged();
+}
+
+void DrawBitmapScaled(TCanvas& Target, const TRect& Rect, const TBitmap& Bitmap,
+                      std::uint8_t Opacity, bool HighQuality)
+{
+    if (Bitmap.Empty()) {
+        return;
+    }
+    gp::Graphics g(Target);
+    DrawScaled(g, Rect, Bitmap, Opacity, HighQuality, false);
+}
+
+void PngToBitmap32(TBitmap& Bitmap, const platform::TPngImage* Png, bool Premultiply)
+{
+    tav::PngToBitmap(Bitmap, Png, Premultiply);
+}
+
+void DrawGraphicOpacity(TCanvas& Canvas, const TRect& Rect, const TGraphic* Graphic,
+                        std::uint8_t Opacity)
+{
+    if (!Graphic) {
+        return;
+    }
+    Canvas.Changing();
+    if (Opacity == 255) {
+        Canvas.StretchDraw(Rect, *Graphic);
+    } else if (auto* bitmap = dynamic_cast<const TBitmap*>(Graphic)) {
+        Canvas.StretchDraw(Rect, *bitmap, Opacity);
+    } else {
+        TBitmap converted;
+        if (auto* png = dynamic_cast<const platform::TPngImage*>(Graphic)) {
+            PngToBitmap32(converted, png, true);
+        } else {
+            converted.Assign(*Graphic);
+        }
+        Canvas.StretchDraw(Rect, converted, Opacity);
+    }
+    Canvas.Changed();
+}
+
+std::vector<TRect> GetDrawModeRects(const TRect& R, const TGraphic* G, TDrawMode Mode, int Inset)
+{
+    std::vector<TRect> rects;
+    // A picture without size has no place (and would divide by zero or never end a tiling).
+    if (!G || G->Empty() || G->Width() <= 0 || G->Height() <= 0) {
+        return rects;
+    }
+    const int gw = G->Width(), gh = G->Height();
+    const int RW = R.Width(), RH = R.Height();
+    const double hScaled = double(gh) * RW / gw;
+    auto fill = [&] {
+        TRect r = R;
+        if (hScaled >= RH) {
+            r.Bottom = r.Top + static_cast<int>(std::trunc(hScaled));
+        } else {
+            r.Right = r.Left + static_cast<int>(std::trunc(double(gw) * RH / gh));
+        }
+        return r;
+    };
+    auto fit = [&] {
+        TRect r = R;
+        if (hScaled <= RH) {
+            r.Bottom = r.Top + static_cast<int>(std::trunc(hScaled));
+        } else {
+            r.Right = r.Left + static_cast<int>(std::trunc(double(gw) * RH / gh));
+        }
+        return r;
+    };
+    auto centreOverflow = [&](TRect r, int divisor) {
+        const int dx = (r.Width() - RW) / divisor, dy = (r.Height() - RH) / divisor;
+        r.Left -= dx;
+        r.Right -= dx;
+        r.Top -= dy;
+        r.Bottom -= dy;
+        return r;
+    };
+    switch (Mode) {
+    case TDrawMode::Fill:
+        rects.push_back(fill());
+        break;
+    case TDrawMode::Fit:
+        rects.push_back(fit());
+        break;
+    case TDrawMode::Stretch:
+        rects.push_back(R);
+        break;
+    case TDrawMode::Center: {
+        const int cx = (R.Left + R.Right) / 2, cy = (R.Top + R.Bottom) / 2;
+        rects.push_back({cx - gw / 2, cy - gh / 2, cx + gw / 2, cy + gh / 2});
+        break;
+    }
+    case TDrawMode::CenterFill:
+        rects.push_back(centreOverflow(fill(), 2));
+        break;
+    case TDrawMode::Center3Fill:
+        rects.push_back(centreOverflow(fill(), 3));
+        break;
+    case TDrawMode::CenterFit: {
+        TRect r = fit();
+        const int dx = (RW - r.Width()) / 2, dy = (RH - r.Height()) / 2;
+        r.Left += dx;
+        r.Right += dx;
+        r.Top += dy;
+        r.Bottom += dy;
+        rects.push_back(r);
+        break;
+    }
+    case TDrawMode::Normal:
+        rects.push_back({R.Left, R.Top, R.Left + gw, R.Top + gh});
+        break;
+    case TDrawMode::Tile:
+        for (int y = R.Top; y < R.Bottom; y += gh) {
+            for (int x = R.Left; x < R.Right; x += gw) {
+                rects.push_back({x, y, x + gw, y + gh});
+            }
+        }
+        break;
+    }
+    if (Inset != 0) {
+        for (TRect& r : rects) {
+            r = Shrink(r, Inset);
+        }
+    }
+    return rects;
+}
+
+void DrawImageInRect(TCanvas& Canvas, const TRect& Rect, const TGraphic* Graphic, int Inset,
+                     TDrawMode Mode)
+{
+    for (const TRect& r : kfx::GetDrawModeRects(Rect, Graphic, Mode, Inset)) {
+        DrawGraphicOpacity(Canvas, r, Graphic, 255);
+    }
+}
+
+// ---- Text -------------------------------------------------------------------------------------
+
+namespace {
+
+FXTextFlags WithAutoWrap(TCanvas& Canvas, const TRect& R, const std::string& Text,
+                         FXTextFlags Flags)
+{
+    if (Flags.Contains(FXTextFlag::Auto) && Canvas.TextWidth(Text) > R.Width()) {
+        Flags.Include(FXTextFlag::WordWrap);
+    }
+    return Flags;
+}
+
+// The top of the first wrapped line, relative to R.Top.
+int WrappedStart(TCanvas& Canvas, const TRect& R, const std::vector<std::string>& Lines,
+                 FXTextFlags Flags)
+{
+    int total = 0;
+    for (const std::string& line : Lines) {
+        total += line.empty() ? 0 : Canvas.TextHeight(line);
+    }
+    if (Flags.Contains(FXTextFlag::VerticalCenter)) {
+        return Round(R.Height() / 2.0 - total / 2.0);
+    }
+    if (Flags.Contains(FXTextFlag::Bottom)) {
+        return R.Height() - total;
+    }
+    return 0;
+}
+
+} // namespace
+
+void DrawTextRect(TCanvas& Canvas, TRect Rect, const std::string& Text, int Inset,
+                  FXTextFlags Flags)
+{
+    using platform::DrawText;
+    if (Inset != 0) {
+        Rect = Shrink(Rect, Inset);
+    }
+    if (Text.empty()) {
+        return;
+    }
+    Flags = WithAutoWrap(Canvas, Rect, Text, Flags);
+    if (!Flags.Contains(FXTextFlag::WordWrap)) {
+        unsigned format = platform::DT_SINGLELINE;
+        if (Flags.Contains(FXTextFlag::Center)) {
+            format |= platform::DT_CENTER;
+        }
+        if (Flags.Contains(FXTextFlag::Right)) {
+            format |= platform::DT_RIGHT;
+        }
+        if (Flags.Contains(FXTextFlag::VerticalCenter)) {
+            format |= platform::DT_VCENTER;
+        }
+        if (Flags.Contains(FXTextFlag::Bottom)) {
+            format |= platform::DT_BOTTOM;
+        }
+        if (Flags.Contains(FXTextFlag::NoClip)) {
+            format |= platform::DT_NOCLIP;
+        }
+        TRect r = Rect;
+        DrawText(Canvas, Text, r, format);
+        return;
+    }
+    unsigned format = 0;
+    if (Flags.Contains(FXTextFlag::Center)) {
+        format |= platform::DT_CENTER;
+    }
+    if (Flags.Contains(FXTextFlag::Right)) {
+        format |= platform::DT_RIGHT;
+    }
+    if (Flags.Contains(FXTextFlag::NoClip)) {
+        format |= platform::DT_NOCLIP;
+    }
+    if (Flags.Contains(FXTextFlag::TrimCutoff)) {
+        format |= platform::DT_END_ELLIPSIS;
+    }
+    if (Flags.Contains(FXTextFlag::TrimWord)) {
+        format |= platform::DT_WORD_ELLIPSIS;
+    }
+    if (Flags.Contains(FXTextFlag::TrimPath)) {
+        format |= platform::DT_PATH_ELLIPSIS;
+    }
+    if (!Flags.Contains(FXTextFlag::ShowAccelChar)) {
+        format |= platform::DT_NOPREFIX;
+    }
+    const std::vector<std::string> lines = WrapTextLines(Canvas, Text, Rect);
+    int y = WrappedStart(Canvas, Rect, lines, Flags) + Rect.Top;
+    for (const std::string& line : lines) {
+        const int h = GetLineHeight(Canvas, line);
+        TRect r{Rect.Left, y, Rect.Right, y + h};
+        DrawText(Canvas, line, r, format);
+        y += h;
+    }
+}
+
+void MeasureTextRect(TCanvas& Canvas, TRect Rect, const std::string& Text, TRect& TextRect,
+                     int Inset, FXTextFlags Flags)
+{
+    if (Inset != 0) {
+        Rect = Shrink(Rect, Inset);
+    }
+    if (Text.empty()) {
+        return;
+    }
+    Flags = WithAutoWrap(Canvas, Rect, Text, Flags);
+    if (!Flags.Contains(FXTextFlag::WordWrap)) {
+        TextRect = Rect;
+        return;
+    }
+    const std::vector<std::string> lines = WrapTextLines(Canvas, Text, Rect);
+    const int y = WrappedStart(Canvas, Rect, lines, Flags) + Rect.Top;
+    int total = 0;
+    for (const std::string& line : lines) {
+        total += GetLineHeight(Canvas, line);
+    }
+    TextRect = {Rect.Left, y, Rect.Right, y + total};
+}
+
+std::vector<std::string> WrapTextLines(TCanvas& Canvas, const std::string& Text, const TRect& Rect)
+{
+    // LF CR is one line end, a lone LF another; both become CR, which the word splitter knows.
+    std::string text;
+    text.reserve(Text.size());
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        if (Text[i] == '\n') {
+            text += '\r';
+            if (i + 1 < Text.size() && Text[i + 1] == '\r') {
+                ++i;
+            }
+        } else {
+            text += Text[i];
+        }
+    }
+    return tav::WrapTextLines(Canvas, text, Rect);
+}
+
+int GetLineHeight(TCanvas& Canvas, const std::string& Line)
+{
+    return tav::GetLineHeight(Canvas, Line);
+}
+
+int GetMaxFontHeight(TCanvas& Canvas, const std::string& Text, int MaxWidth, int MaxHeight)
+{
+    if (Text.empty()) {
+        return 0;
+    }
+    // Growing stops where the text stops growing (blank text) or at an absurd size.
+    constexpr int kLargest = 2000;
+    platform::TFont& font = Canvas.Font();
+    int height = -10;
+    font.SetHeight(height);
+    platform::TSize previous = Canvas.TextExtent(Text);
+    while (true) {
+        --height;
+        font.SetHeight(height);
+        const platform::TSize e = Canvas.TextExtent(Text);
+        const bool grew = e.cx > previous.cx || e.cy > previous.cy;
+        previous = e;
+        if (!(e.cx < MaxWidth && e.cy < MaxHeight) || !grew || -height > kLargest) {
+            break;
+        }
+    }
+    while (true) {
+        ++height;
+        font.SetHeight(height);
+        const platform::TSize e = Canvas.TextExtent(Text);
+        if ((e.cx <= MaxWidth && e.cy <= MaxHeight) || height >= 1) {
+            break;
+        }
+    }
+    return height;
+}
+
+// ---- Other ------------------------------------------------------------------------------------
+
+void CopyRectAlpha(TCanvas& Dest, const TRect& DestRect, TCanvas& Source, std::uint8_t Alpha,
+                   const TRect& SourceRect)
+{
+    if (SourceRect.Width() <= 0 || SourceRect.Height() <= 0 || DestRect.Width() <= 0 ||
+        DestRect.Height() <= 0) {
+        return;
+    }
+    // A 24-bit copy: the source's own alpha plays no part, only the constant one.
+    TBitmap part;
+    part.SetPixelFormat(TPixelFormat::pf24bit);
+    part.SetSize(SourceRect.Width(), SourceRect.Height());
+    part.Canvas().CopyRect({0, 0, part.Width(), part.Height()}, Source, SourceRect);
+    DrawBitmapScaled(Dest, DestRect, part, Alpha, false);
+    Dest.Changed();
+}
+
+void DrawFrameBorder(TCanvas& Canvas, const TRect& Rect, TColor Color, int Corner, int Thickness)
+{
+    if (Thickness == 0) {
+        return;
+    }
+    Canvas.Pen().SetStyle(platform::TPenStyle::psSolid);
+    Canvas.Pen().SetColor(Color);
+    Canvas.Pen().SetWidth(Thickness);
+    const int h = Thickness / 2;
+    const int e = Thickness % 2 == 0 ? h - 1 : h;
+    const TRect r{h, h, Rect.Width() - e, Rect.Height() - e};
+    if (Corner > 0) {
+        Canvas.RoundRect(r, Corner, Corner);
+    } else {
+        Canvas.Rectangle(r);
+    }
+}
+
+void RestartTimer(platform::TTimer& Timer)
+{
+    Timer.SetEnabled(false);
+    Timer.SetEnabled(true);
+}
+
+} // namespace kfx

@@ -1,0 +1,87 @@
+// The whole chain as a user runs it: the uninstaller inside the install folder is started from
+// a terminal, hands over to its temporary copy, waits for it and ends with its exit code; the
+// copy removes the application and then its own file.
+
+#include "tests/uninstaller/fixture.h"
+
+#include "platform/sys/process.h"
+#include "platform/sys/process_lookup.h"
+#include "platform/sys/shell.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace uninstall_test {
+namespace {
+
+bool TemporaryCopiesLeft()
+{
+    for (const auto& entry : fs::directory_iterator(test_support::TempDir()))
+        if (entry.path().filename().string().rfind("tavs-uninstaller-", 0) == 0)
+            return true;
+    return false;
+}
+
+bool WaitUntilCopiesAreGone()
+{
+    for (int i = 0; i < 1000 && TemporaryCopiesLeft(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !TemporaryCopiesLeft();
+}
+
+fs::path InstallWithUninstaller(Install& install)
+{
+    install.Create();
+    install.WriteReport();
+    const fs::path program = install.folder / "TavsUninstaller";
+    fs::copy_file(Uninstaller(), program);
+    return program;
+}
+
+TEST(UninstallerEndToEnd, SilentRunFromTheInstallFolderRemovesTheApplicationAndItsCopy)
+{
+    Install install;
+    const fs::path program = InstallWithUninstaller(install);
+    const Result result =
+        RunProgram({"-silent"}, true, {"PLATFORM_IS_ADMIN=0"}, program, install.folder);
+    EXPECT_EQ(result.code, 0) << result.output;
+    EXPECT_EQ(result.output, "\n"
+                             "(!) User Install Type: false\n"
+                             "(!) Uninstall type: silent\n"
+                             "(!) Successfully uninstalled!\n");
+    EXPECT_FALSE(fs::exists(install.folder));
+    EXPECT_FALSE(fs::exists(install.data));
+    EXPECT_FALSE(fs::exists(install.menu));
+    EXPECT_FALSE(fs::exists(install.desktop));
+    EXPECT_FALSE(install.RecordExists());
+    EXPECT_TRUE(WaitUntilCopiesAreGone());
+}
+
+TEST(UninstallerEndToEnd, WithTheGameRunningTheRunFailsWithCodeTwo)
+{
+    Install install;
+    const fs::path program = InstallWithUninstaller(install);
+    platform::StartRequest request;
+    request.file = install.exe.string();
+    request.arguments = {"wait"};
+    request.shown = false;
+    const platform::StartResult game = platform::StartDetached(request);
+    ASSERT_TRUE(game.started);
+    for (int i = 0; i < 500 && platform::ProgramFileOf(game.pid).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    const Result result = RunProgram({"-silent", "-r", "InstallReport.ini"}, true,
+                                     {"PLATFORM_IS_ADMIN=0"}, program, install.folder);
+    platform::EndProcess(game.pid, platform::EndMode::Force);
+    EXPECT_EQ(result.code, 2) << result.output;
+    EXPECT_NE(result.output.find("<!> Error: an error occured\n"), std::string::npos);
+    EXPECT_TRUE(fs::exists(install.exe));
+    EXPECT_TRUE(fs::exists(install.data));
+    EXPECT_FALSE(fs::exists(install.menu));
+    EXPECT_FALSE(install.RecordExists());
+    EXPECT_TRUE(WaitUntilCopiesAreGone());
+}
+
+} // namespace
+} // namespace uninstall_test
