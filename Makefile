@@ -10,7 +10,7 @@ SOURCES     = $(shell git ls-files -co --exclude-standard -- '*.cpp' '*.h' '*.c'
 # make install       Chess system-wide in /opt/Tavrin Software/Chess (as root; DESKTOP=1 adds
 #                    a desktop shortcut)
 # make install-user  Chess for this user in $XDG_DATA_HOME/Programs/Tavrin Software/Chess
-.PHONY: install install-user all bootstrap configure build run test asan-test tsan-test bench format format-check clean
+.PHONY: install install-user all bootstrap configure build run test asan-test tsan-test fuzz bench format format-check clean
 
 all: build
 
@@ -48,6 +48,22 @@ tsan-test: bootstrap
 	@cmake --build build-tsan -j $(JOBS) --target $(TSAN_TARGETS)
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -R 'Thread'
 
+# Every libFuzzer target (clang, ASan + UBSan) for FUZZ_SECONDS each, starting from the seeds in
+# tests/data/fuzz/<name>; what a run finds is kept in build-fuzz/corpus and build-fuzz/findings.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS  = saved_game fen ini registry cmdline form png gif jpeg
+fuzz: bootstrap
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_FUZZERS=ON -DSANITIZE=address,undefined -DBUILD_BENCHMARKS=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build-fuzz/corpus/$$t build-fuzz/findings/$$t; \
+	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	  build-fuzz/bin/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -print_final_stats=1 \
+	    -artifact_prefix=build-fuzz/findings/$$t/ build-fuzz/corpus/$$t tests/data/fuzz/$$t \
+	    2>build-fuzz/findings/$$t/log.txt || { tail -40 build-fuzz/findings/$$t/log.txt; exit 1; }; \
+	  grep -E '^stat::number_of_executed_units|^Done' build-fuzz/findings/$$t/log.txt; \
+	done
+
 bench: bootstrap
 	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build-release -j $(JOBS)
@@ -60,4 +76,4 @@ format-check: bootstrap
 	@clang-format --dry-run --Werror $(SOURCES)
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan build-release
+	rm -rf $(BUILD) build-asan build-tsan build-release build-fuzz

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "chess/rules/move_rules.h"
+#include "platform/core/ascii.h"
 
 namespace chess {
 
@@ -27,7 +28,7 @@ std::vector<std::string_view> SplitFields(std::string_view text)
 
 bool PieceFromLetter(char letter, TCell& cell)
 {
-    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    const char lower = platform::AsciiLower(letter);
     switch (lower) {
     case 'p':
         cell.Piece = TPiece::Pawn;
@@ -61,7 +62,7 @@ char LetterOf(TCell cell)
     if (index == 0 || index > 6)
         return '?';
     const char letter = Letters[index];
-    return cell.Color == TPieceColor::White ? static_cast<char>(std::toupper(letter)) : letter;
+    return cell.Color == TPieceColor::White ? platform::AsciiUpper(letter) : letter;
 }
 
 bool ParsePlacement(std::string_view text, TBoard& board, std::string& error)

@@ -10,31 +10,6 @@
 namespace platform {
 
 // ---------------------------------------------------------------------------------------------
-// Names
-
-namespace {
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-} // namespace
-
-bool SameText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    return true;
-}
-
-std::string LowerCase(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = Lower(c);
-    return out;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Enumerations
 
 TEnumInfo::TEnumInfo(std::string typeName, std::vector<std::string> names)

@@ -24,6 +24,7 @@
 //
 // Lookups by name are case-insensitive, as the form files expect.
 
+#include "platform/core/ascii.h"
 #include "platform/core/object.h"
 #include "platform/core/variant.h"
 
@@ -44,12 +45,6 @@ namespace platform {
 
 class TComponent;
 class TClassInfo;
-
-// ---------------------------------------------------------------------------------------------
-// Names
-
-bool SameText(std::string_view a, std::string_view b);
-std::string LowerCase(std::string_view text);
 
 // ---------------------------------------------------------------------------------------------
 // Enumerations and sets

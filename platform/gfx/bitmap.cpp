@@ -22,6 +22,13 @@ void CheckImageSize(std::int64_t width, std::int64_t height, const std::string& 
                               std::to_string(height) + ")");
 }
 
+bool InputCanFill(std::int64_t width, std::int64_t height, std::size_t inputBytes)
+{
+    const std::int64_t pixels = width * height;
+    return pixels <= kPixelsAlwaysAllowed ||
+           pixels / kMaxPixelsPerInputByte <= std::int64_t(inputBytes);
+}
+
 // ---- TGraphic ----------------------------------------------------------------------------
 
 void TGraphic::SetTransparent(bool value)

@@ -82,6 +82,13 @@ void TGIFImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
         fail(GifErrorString(error) ? GifErrorString(error) : "cannot read the header");
     const int width = gif->SWidth, height = gif->SHeight;
     CheckImageSize(width, height, "Invalid GIF image \"" + name + "\"");
+    if (!InputCanFill(width, height, size))
+        fail("the data is too short for the declared size " + std::to_string(width) + " x " +
+             std::to_string(height));
+    // Frames are kept composed at the screen's size: their memory is held to what the file's
+    // length can justify (an animation of real pictures stays far below it).
+    const std::size_t frameBudget =
+        std::min(kMaxFrameBytes, std::max<std::size_t>(std::size_t(16) << 20, size * 4096));
 
     const std::size_t frameBytes = std::size_t(width) * height * 4;
     std::vector<std::uint32_t> canvas(std::size_t(width) * height, 0); // premultiplied ARGB
@@ -133,10 +140,10 @@ void TGIFImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
             fail("broken image descriptor");
         const GifImageDesc& desc = gif->Image;
         if (desc.Width <= 0 || desc.Height <= 0 || desc.Width > kMaxImageSide ||
-            desc.Height > kMaxImageSide)
+            desc.Height > kMaxImageSide || !InputCanFill(desc.Width, desc.Height, size))
             fail("bad frame size");
-        if ((frames.size() + 1) * frameBytes > kMaxFrameBytes)
-            fail("too many frames");
+        if ((frames.size() + 2) * frameBytes > frameBudget)
+            fail("too many frames for the file's length");
         const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
 
         // Dispose of the previous frame.

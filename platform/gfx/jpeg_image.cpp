@@ -80,6 +80,12 @@ void TJPEGImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, cons
                       info.image_height);
         std::longjmp(err.jump, 1);
     }
+    if (!InputCanFill(info.image_width, info.image_height, size)) {
+        std::snprintf(err.message, sizeof err.message,
+                      "the data is too short for the declared size %u x %u", info.image_width,
+                      info.image_height);
+        std::longjmp(err.jump, 1);
+    }
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
     jpeg_start_decompress(&info);

@@ -1,21 +1,14 @@
 #include "platform/gfx/picture.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <mutex>
 
+#include "platform/core/ascii.h"
 #include "platform/core/exceptions.h"
 
 namespace platform {
 namespace {
-
-std::string Lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 struct Registry {
     std::mutex lock;
@@ -40,9 +33,9 @@ struct Registry {
     }
     void Add(const std::string& ext, const std::string& name, TGraphicFactory factory)
     {
-        byClass[Lower(name)] = std::move(factory);
+        byClass[LowerCase(name)] = std::move(factory);
         if (!ext.empty())
-            byExtension[Lower(ext)] = name;
+            byExtension[LowerCase(ext)] = name;
     }
 };
 
@@ -71,16 +64,17 @@ void UnregisterGraphicClass(const std::string& className)
 {
     Registry& r = GetRegistry();
     std::lock_guard guard(r.lock);
-    r.byClass.erase(Lower(className));
+    r.byClass.erase(LowerCase(className));
     for (auto it = r.byExtension.begin(); it != r.byExtension.end();)
-        it = Lower(it->second) == Lower(className) ? r.byExtension.erase(it) : std::next(it);
+        it =
+            LowerCase(it->second) == LowerCase(className) ? r.byExtension.erase(it) : std::next(it);
 }
 
 std::unique_ptr<TGraphic> CreateGraphic(const std::string& className)
 {
     Registry& r = GetRegistry();
     std::lock_guard guard(r.lock);
-    auto it = r.byClass.find(Lower(className));
+    auto it = r.byClass.find(LowerCase(className));
     return it == r.byClass.end() ? nullptr : it->second();
 }
 
@@ -88,7 +82,7 @@ bool IsGraphicClassRegistered(const std::string& className)
 {
     Registry& r = GetRegistry();
     std::lock_guard guard(r.lock);
-    return r.byClass.count(Lower(className)) != 0;
+    return r.byClass.count(LowerCase(className)) != 0;
 }
 
 void TPicture::Changed()
@@ -123,7 +117,7 @@ void TPicture::LoadFromFile(const std::string& fileName)
     const auto slash = fileName.find_last_of("/\\");
     std::string ext;
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        ext = Lower(fileName.substr(dot + 1));
+        ext = LowerCase(fileName.substr(dot + 1));
     std::string className;
     {
         Registry& r = GetRegistry();

@@ -169,6 +169,11 @@ void TPngImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
         decoded->problem = "unsupported size " + std::to_string(w) + " x " + std::to_string(h);
         png_longjmp(png, 1);
     }
+    if (!InputCanFill(w, h, size)) {
+        decoded->problem = "the data is too short for the declared size " + std::to_string(w) +
+                           " x " + std::to_string(h);
+        png_longjmp(png, 1);
+    }
     decoded->width = int(w);
     decoded->height = int(h);
     decoded->colorType = colorType;

@@ -80,36 +80,6 @@ bool EqualsNoCase(const std::string& a, const char* b)
 
 bool IsPrivateUse(char32_t c) { return c >= 0xE000 && c <= 0xF8FF; }
 
-// Decodes one UTF-8 character; invalid bytes come back as U+FFFD one byte at a time.
-char32_t NextChar(const std::string& s, std::size_t& i)
-{
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    auto cont = [&](std::size_t k) {
-        return k < s.size() && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80;
-    };
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    int len = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
-    if (len == 0 || b0 > 0xF4) {
-        ++i;
-        return 0xFFFD;
-    }
-    for (int k = 1; k < len; ++k)
-        if (!cont(i + k)) {
-            ++i;
-            return 0xFFFD;
-        }
-    char32_t c = b0 & (0x7F >> len);
-    for (int k = 1; k < len; ++k)
-        c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    i += len;
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return 0xFFFD;
-    return c;
-}
-
 struct FontMapHolder {
     PangoFontMap* map = nullptr;
     PangoContext* context = nullptr;
@@ -220,12 +190,12 @@ Layout::Layout(const TFont& font, const std::string& text, Prefix prefix)
     std::vector<std::pair<unsigned, unsigned>> iconRuns;
     int underlineStart = -1, underlineEnd = -1;
     for (std::size_t i = 0; i < text.size();) {
-        char32_t c = NextChar(text, i);
+        char32_t c = DecodeUtf8(text, i);
         bool underline = false;
         if (prefix != Prefix::None && c == '&') {
             if (i >= text.size())
                 break; // a trailing '&' shows nothing
-            c = NextChar(text, i);
+            c = DecodeUtf8(text, i);
             underline = c != '&' && prefix == Prefix::Process && underlineStart < 0;
         }
         const unsigned start = static_cast<unsigned>(out.size());

@@ -1,5 +1,6 @@
 #include "platform/sys/files.h"
 
+#include "platform/core/ascii.h"
 #include "platform/core/exceptions.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,14 +23,12 @@ std::size_t LastDelimiter(std::string_view path)
     return std::string_view::npos;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool MatchFrom(std::string_view name, std::string_view mask)
 {
     // Iterative glob with one back-track point for the last '*'.
     std::size_t n = 0, m = 0, starMask = std::string_view::npos, starName = 0;
     while (n < name.size()) {
-        if (m < mask.size() && (mask[m] == '?' || Lower(mask[m]) == Lower(name[n]))) {
+        if (m < mask.size() && (mask[m] == '?' || AsciiLower(mask[m]) == AsciiLower(name[n]))) {
             ++n;
             ++m;
         } else if (m < mask.size() && mask[m] == '*') {
@@ -324,11 +324,72 @@ std::string ReadFileBytes(std::string_view fileName)
     return bytes;
 }
 
+namespace {
+
+constexpr std::string_view TempMarker = ".tmp-";
+
+bool LockNow(int fd)
+{
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        if (errno != EINTR)
+            return false;
+    return true;
+}
+
+// An unnamed file in the folder, locked before it gets a name; falls back to a named one where
+// the file system has no unnamed files.
+int CreateTemp(const std::string& folder, std::string& name)
+{
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        name.clear();
+        LockNow(fd);
+        return fd;
+    }
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0)
+        LockNow(fd);
+    return fd;
+}
+
+// Removes "<file>.tmp-*" siblings nobody holds: their writers died before the rename.
+void RemoveStaleTemps(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string prefix =
+        (slash == std::string::npos ? path : path.substr(slash + 1)) + std::string(TempMarker);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix)
+            continue;
+        const std::string stale = (slash == std::string::npos ? "" : folder) + std::string(name);
+        const int fd = ::open(stale.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat held {
+        }, now{};
+        // Still the same file once locked: a live writer keeps its lock until the rename.
+        if (LockNow(fd) && ::fstat(fd, &held) == 0 && ::lstat(stale.c_str(), &now) == 0 &&
+            held.st_ino == now.st_ino && held.st_dev == now.st_dev && S_ISREG(now.st_mode))
+            ::unlink(stale.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
 void WriteFileAtomic(std::string_view fileName, std::string_view bytes)
 {
     const std::string path = NativePath(fileName);
-    std::string temp = path + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    std::string temp = path + std::string(TempMarker) + "XXXXXX";
+    const int fd = CreateTemp(folder, temp);
     if (fd < 0)
         throw EInOutError("Cannot create file \"" + path + "\". " + ErrnoText());
 
@@ -346,8 +407,9 @@ void WriteFileAtomic(std::string_view fileName, std::string_view bytes)
 
     const auto fail = [&](const char* what) {
         const std::string error = ErrnoText();
+        if (!temp.empty())
+            ::unlink(temp.c_str());
         ::close(fd);
-        ::unlink(temp.c_str());
         throw EInOutError(std::string(what) + " \"" + path + "\". " + error);
     };
     for (std::size_t done = 0; done < bytes.size();) {
@@ -360,18 +422,51 @@ void WriteFileAtomic(std::string_view fileName, std::string_view bytes)
     }
     if (::fsync(fd) != 0)
         fail("Cannot write file");
-    if (::close(fd) != 0) {
-        const std::string error = ErrnoText();
-        ::unlink(temp.c_str());
-        throw EInOutError("Cannot write file \"" + path + "\". " + error);
+    if (temp.empty()) {
+        // Name the unnamed file for the rename; it stays locked until it is in place.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        for (int attempt = 0; temp.empty(); ++attempt) {
+            std::string name = path + std::string(TempMarker) + "XXXXXX";
+            static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+            unsigned seed = static_cast<unsigned>(::getpid()) * 2654435761u +
+                            static_cast<unsigned>(attempt) * 40503u + static_cast<unsigned>(fd);
+            for (std::size_t i = name.size() - 6; i < name.size(); ++i) {
+                seed = seed * 1103515245u + 12345u;
+                name[i] = digits[(seed >> 16) % 36];
+            }
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                temp = name;
+            else if (errno != EEXIST || attempt > 100)
+                fail("Cannot create file");
+        }
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const std::string error = ErrnoText();
-        ::unlink(temp.c_str());
-        throw EInOutError("Cannot replace file \"" + path + "\". " + error);
-    }
+    if (::rename(temp.c_str(), path.c_str()) != 0)
+        fail("Cannot replace file");
+    ::close(fd);
+    RemoveStaleTemps(path);
     // The folder is not synced: a crash before the next journal commit leaves the old,
     // complete file, and syncing it would double the cost of every write.
+}
+
+TFileLock::TFileLock(std::string_view fileName)
+{
+    const std::string path = NativePath(fileName) + ".lock";
+    FFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (FFd < 0)
+        throw EInOutError("Cannot open the lock file \"" + path + "\". " + ErrnoText());
+    while (::flock(FFd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            const std::string error = ErrnoText();
+            ::close(FFd);
+            throw EInOutError("Cannot lock \"" + path + "\". " + error);
+        }
+    }
+}
+
+TFileLock::~TFileLock()
+{
+    ::flock(FFd, LOCK_UN);
+    ::close(FFd);
 }
 
 } // namespace platform

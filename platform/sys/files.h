@@ -67,6 +67,22 @@ std::string ReadFileBytes(std::string_view fileName);
 // Replaces a file's content atomically: the bytes go to a temporary file in the same folder,
 // are flushed to disk, and the temporary file is renamed over the target. A reader sees either
 // the old or the new content, never a part. Missing folders are not created. Throws EInOutError.
+// The temporary file is locked while it lives; one left behind by a killed writer is unlocked
+// and is removed by the next write of the same file.
 void WriteFileAtomic(std::string_view fileName, std::string_view bytes);
+
+// An exclusive lock on "<fileName>.lock" for the object's life. Writers that read, change and
+// replace a file hold it across all three, so that no one loses another's change (other
+// processes included). Throws EInOutError when the lock file cannot be opened.
+class TFileLock {
+public:
+    explicit TFileLock(std::string_view fileName);
+    ~TFileLock();
+    TFileLock(const TFileLock&) = delete;
+    TFileLock& operator=(const TFileLock&) = delete;
+
+private:
+    int FFd = -1;
+};
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/sys/ini_file.h"
 
+#include "platform/core/ascii.h"
 #include "platform/core/exceptions.h"
 #include "platform/sys/files.h"
 
@@ -7,7 +8,6 @@
 #include <climits>
 #include <cstdlib>
 #include <optional>
-#include <strings.h>
 
 namespace platform {
 namespace {
@@ -20,11 +20,6 @@ std::string Trim(std::string_view text)
     while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t'))
         --end;
     return std::string(text.substr(begin, end - begin));
-}
-
-bool SameText(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && ::strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
 
 // One parsed line of the file; the raw text is what is written back.
@@ -215,6 +210,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& ident,
         if (c == '\r' || c == '\n' || c == '\0')
             c = ' ';
 
+    TFileLock lock(FFileName); // across load, change and save: no writer loses another's change
     Document doc = Load(FFileName);
     Line entry;
     entry.kind = Line::Entry;
@@ -299,6 +295,7 @@ std::vector<std::string> TIniFile::ReadSections() const
 
 void TIniFile::EraseSection(const std::string& section)
 {
+    TFileLock lock(FFileName);
     Document doc = Load(FFileName);
     bool changed = false;
     while (auto range = FindSection(doc, section)) {
@@ -312,6 +309,7 @@ void TIniFile::EraseSection(const std::string& section)
 
 void TIniFile::DeleteKey(const std::string& section, const std::string& ident)
 {
+    TFileLock lock(FFileName);
     Document doc = Load(FFileName);
     if (auto index = FindEntry(doc, section, ident)) {
         doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(*index));

@@ -220,10 +220,13 @@ void TRegistry::MoveKey(const std::string& oldName, const std::string& newName, 
             const Key* src = root.Find(source.path);
             if (!src || root.Find(target.path))
                 return false;
+            if (target.path.size() + src->Height() > registry::MaxKeyDepth)
+                throw StoreError(ERROR_INVALID_PARAMETER, "The parameter is incorrect.");
             Key copy(*src);
             copy.name = target.path.back();
             Key& parent = root.Create({target.path.begin(), target.path.end() - 1});
-            parent.subkeys[registry::UpperName(copy.name)] = std::make_unique<Key>(std::move(copy));
+            const std::string upper = registry::UpperName(copy.name);
+            parent.subkeys[upper] = std::make_unique<Key>(std::move(copy));
             if (deleteOld)
                 root.Find({source.path.begin(), source.path.end() - 1})
                     ->RemoveSubkey(source.path.back());

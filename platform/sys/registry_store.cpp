@@ -1,10 +1,13 @@
 #include "platform/sys/registry_store.h"
+#include "platform/core/ascii.h"
 #include "platform/core/utf8.h"
 
 #include "platform/sys/environment.h"
 #include "platform/sys/files.h"
 #include "platform/sys/process.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -20,44 +23,10 @@ namespace {
 
 // ---- text helpers ---------------------------------------------------------------------------
 
-// Lenient: a malformed sequence becomes U+FFFD.
-std::vector<std::uint32_t> CodePoints(const std::string& utf8)
-{
-    std::vector<std::uint32_t> cps;
-    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-    const std::size_t n = utf8.size();
-    for (std::size_t i = 0; i < n;) {
-        const unsigned char c = s[i];
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0) {
-            cps.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        std::uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            if (i + static_cast<std::size_t>(k) >= n || (s[i + k] & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        static const std::uint32_t shortest[] = {0, 0x80, 0x800, 0x10000};
-        if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp < shortest[extra]) {
-            cps.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        cps.push_back(cp);
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return cps;
-}
-
 void AppendUtf16(std::vector<std::uint8_t>& out, const std::string& utf8)
 {
-    for (std::uint32_t cp : CodePoints(utf8)) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::uint32_t cp = DecodeUtf8(utf8, i);
         auto unit = [&out](std::uint32_t u) {
             out.push_back(static_cast<std::uint8_t>(u & 0xFF));
             out.push_back(static_cast<std::uint8_t>(u >> 8));
@@ -143,9 +112,8 @@ void WriteHex(std::string& out, const std::string& prefix, const std::vector<std
     out += line + "\r\n";
 }
 
-void WriteKey(std::string& out, const Key& key, const std::string& path)
+void WriteValues(std::string& out, const Key& key)
 {
-    out += "[" + path + "]\r\n";
     for (const Value& value : key.values) {
         const std::string name = value.name.empty() ? "@" : Quote(value.name);
         if (value.type == REG_SZ && PlainString(value)) {
@@ -165,8 +133,30 @@ void WriteKey(std::string& out, const Key& key, const std::string& path)
         }
     }
     out += "\r\n";
-    for (const auto& [upper, sub] : key.subkeys)
-        WriteKey(out, *sub, path + "\\" + sub->name);
+}
+
+// Keys in depth-first order, each with its full path.
+void WriteKeys(std::string& out, const Key& root, const std::string& rootName)
+{
+    struct Item {
+        const Key* key;
+        std::size_t pathLength; // of the parent's path in `path`
+    };
+    std::string path;
+    std::vector<Item> stack{{&root, 0}};
+    while (!stack.empty()) {
+        const Item item = stack.back();
+        stack.pop_back();
+        path.resize(item.pathLength);
+        if (item.key == &root)
+            path = rootName;
+        else
+            path += "\\" + item.key->name;
+        out += "[" + path + "]\r\n";
+        WriteValues(out, *item.key);
+        for (auto it = item.key->subkeys.rbegin(); it != item.key->subkeys.rend(); ++it)
+            stack.push_back({it->second.get(), path.size()});
+    }
 }
 
 class Parser {
@@ -272,6 +262,15 @@ private:
         if (segments.empty() || !SameName(segments[0], rootName_))
             Fail("the key \"" + path + "\" is not below " + rootName_);
         segments.erase(segments.begin());
+        if (segments.size() > MaxKeyDepth)
+            Fail("the key is deeper than " + std::to_string(MaxKeyDepth) + " levels");
+        for (const std::string& segment : segments) {
+            if (segment.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+                Fail("a key name holds a CR, LF or NUL character");
+            if (Utf8Length(segment) > MaxKeyNameLength)
+                Fail("a key name is longer than " + std::to_string(MaxKeyNameLength) +
+                     " characters");
+        }
         if (remove) {
             current_ = nullptr;
             valueIndex_.clear(); // keys may go and their addresses come back
@@ -308,6 +307,8 @@ private:
             Fail("a value line comes before any key line");
         const std::string data = text.substr(pos);
 
+        if (name.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+            Fail("a value name holds a CR, LF or NUL character");
         Value value;
         value.name = name;
         if (data == "-") {
@@ -558,6 +559,8 @@ std::string WriteTree(HiveFile hive, const std::string& path, const Key& tree)
     try {
         const bool fresh = !FileExists(path);
         std::string text = Serialize(tree, HiveRootName(hive));
+        // What replaces the hive must read back as the tree it came from.
+        assert(SameTree(Parse(text, HiveRootName(hive), path), tree));
         WriteFileAtomic(path, text);
         // The user's hive is private to the user, as it is on Windows; later writes keep the
         // mode of the file they replace.
@@ -575,7 +578,8 @@ std::shared_ptr<Key> LockedLoad(HiveFile hive, const std::string& path)
     CacheEntry entry = LoadFile(hive, path);
     if (!entry.error.empty())
         throw StoreError(ERROR_BADDB, entry.error);
-    return std::make_shared<Key>(*entry.tree);
+    // The tree was made for this entry alone: change it in place rather than copy it.
+    return std::const_pointer_cast<Key>(entry.tree);
 }
 
 void Remember(const std::string& path, std::shared_ptr<const Key> tree, std::string text)
@@ -593,19 +597,94 @@ void Remember(const std::string& path, std::shared_ptr<const Key> tree, std::str
 
 Key::Key(const Key& other) : name(other.name), values(other.values)
 {
-    for (const auto& [upper, sub] : other.subkeys)
-        subkeys.emplace(upper, std::make_unique<Key>(*sub));
+    std::vector<std::pair<const Key*, Key*>> pending{{&other, this}};
+    while (!pending.empty()) {
+        const auto [from, to] = pending.back();
+        pending.pop_back();
+        for (const auto& [upper, sub] : from->subkeys) {
+            auto copy = std::make_unique<Key>(sub->name);
+            copy->values = sub->values;
+            pending.emplace_back(sub.get(), copy.get());
+            to->subkeys.emplace(upper, std::move(copy));
+        }
+    }
 }
 
 Key& Key::operator=(const Key& other)
 {
-    if (this != &other) {
-        Key copy(other);
-        name = std::move(copy.name);
-        values = std::move(copy.values);
-        subkeys = std::move(copy.subkeys);
-    }
+    if (this != &other)
+        *this = Key(other);
     return *this;
+}
+
+Key::~Key()
+{
+    // Detach the subtree level by level, so each key dies without subkeys.
+    std::vector<std::unique_ptr<Key>> pending;
+    for (auto& [upper, sub] : subkeys)
+        pending.push_back(std::move(sub));
+    subkeys.clear();
+    while (!pending.empty()) {
+        std::unique_ptr<Key> key = std::move(pending.back());
+        pending.pop_back();
+        for (auto& [upper, sub] : key->subkeys)
+            pending.push_back(std::move(sub));
+        key->subkeys.clear();
+    }
+}
+
+std::size_t Key::Height() const
+{
+    std::size_t height = 0;
+    std::vector<std::pair<const Key*, std::size_t>> pending{{this, 0}};
+    while (!pending.empty()) {
+        const auto [key, depth] = pending.back();
+        pending.pop_back();
+        height = std::max(height, depth);
+        for (const auto& [upper, sub] : key->subkeys)
+            pending.emplace_back(sub.get(), depth + 1);
+    }
+    return height;
+}
+
+bool SameTree(const Key& a, const Key& b)
+{
+    std::vector<std::pair<const Key*, const Key*>> pending{{&a, &b}};
+    while (!pending.empty()) {
+        const auto [x, y] = pending.back();
+        pending.pop_back();
+        if (x->name != y->name || x->values.size() != y->values.size() ||
+            x->subkeys.size() != y->subkeys.size())
+            return false;
+        for (std::size_t i = 0; i < x->values.size(); ++i) {
+            const Value &u = x->values[i], &v = y->values[i];
+            if (u.name != v.name || u.type != v.type || u.data != v.data)
+                return false;
+        }
+        for (auto i = x->subkeys.begin(), j = y->subkeys.begin(); i != x->subkeys.end(); ++i, ++j) {
+            if (i->first != j->first)
+                return false;
+            pending.emplace_back(i->second.get(), j->second.get());
+        }
+    }
+    return true;
+}
+
+void CheckValueName(const std::string& name)
+{
+    if (name.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+        throw StoreError(ERROR_INVALID_PARAMETER, "The parameter is incorrect.");
+}
+
+void CheckKeyPath(const std::vector<std::string>& path)
+{
+    if (path.size() > MaxKeyDepth)
+        throw StoreError(ERROR_INVALID_PARAMETER, "The parameter is incorrect.");
+    for (const std::string& segment : path)
+        if (Utf8Length(segment) > MaxKeyNameLength)
+            throw StoreError(ERROR_INVALID_PARAMETER, "The parameter is incorrect.");
+        else
+            CheckValueName(segment);
 }
 
 Key* Key::FindSubkey(const std::string& subName)
@@ -622,6 +701,7 @@ const Key* Key::FindSubkey(const std::string& subName) const
 
 Key& Key::AddSubkey(const std::string& subName)
 {
+    CheckKeyPath({subName});
     auto& slot = subkeys[UpperName(subName)];
     if (!slot)
         slot = std::make_unique<Key>(subName);
@@ -667,6 +747,7 @@ const Value* Key::FindValue(const std::string& valueName) const
 
 void Key::SetValue(Value value)
 {
+    CheckValueName(value.name);
     if (Value* existing = FindValue(value.name)) {
         // The stored name keeps its first spelling, as on Windows.
         existing->type = value.type;
@@ -689,30 +770,9 @@ bool Key::RemoveValue(const std::string& valueName)
 
 // ---- free functions -------------------------------------------------------------------------
 
-std::string UpperName(const std::string& name)
-{
-    std::string upper = name;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
+std::string UpperName(const std::string& name) { return UpperCase(name); }
 
-bool SameName(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 'a' + 'A');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
+bool SameName(const std::string& a, const std::string& b) { return SameText(a, b); }
 
 std::vector<std::uint8_t> EncodeString(const std::string& utf8)
 {
@@ -817,6 +877,7 @@ Location Resolve(HKEY root, const std::vector<std::string>& path, unsigned acces
         throw StoreError(ERROR_INVALID_HANDLE, "The handle is invalid.");
     }
     location.path.insert(location.path.end(), path.begin(), path.end());
+    CheckKeyPath(location.path);
     // The 32-bit view of the machine's software branch is a branch of its own.
     if ((access & KEY_WOW64_32KEY) && location.hive == HiveFile::LocalMachine &&
         !location.path.empty() && SameName(location.path[0], "Software") &&
@@ -911,7 +972,7 @@ void Modify(HiveFile hive, const std::function<bool(Key& root)>& change)
 std::string Serialize(const Key& root, const std::string& rootName)
 {
     std::string out = std::string(Header) + "\r\n\r\n";
-    WriteKey(out, root, rootName);
+    WriteKeys(out, root, rootName);
     return out;
 }
 

@@ -82,11 +82,16 @@ struct Value {
 
 // One key: values in creation order, subkeys ordered by their upper-cased names (the order in
 // which the system lists them). Names compare without regard to case and keep their case.
+// Nothing walks a tree by recursion, so a deep tree costs no stack; depth and name length are
+// limited as on Windows all the same.
 class Key {
 public:
     explicit Key(std::string name = {}) : name(std::move(name)) {}
     Key(const Key& other);
     Key& operator=(const Key& other);
+    Key(Key&& other) noexcept = default;
+    Key& operator=(Key&& other) noexcept = default;
+    ~Key();
 
     std::string name;
     std::vector<Value> values;
@@ -105,7 +110,21 @@ public:
     const Value* FindValue(const std::string& valueName) const;
     void SetValue(Value value); // replaces a value of the same name, keeping its position
     bool RemoveValue(const std::string& valueName);
+    // Levels of keys below this one (0 without subkeys).
+    std::size_t Height() const;
 };
+
+// Same names, values and subkeys all the way down.
+bool SameTree(const Key& a, const Key& b);
+
+inline constexpr std::size_t MaxKeyDepth = 512;      // levels below a hive's root
+inline constexpr std::size_t MaxKeyNameLength = 255; // characters
+
+// Every name the store takes passes here: a name holding CR, LF or NUL (which the file cannot
+// hold) or a key name longer than MaxKeyNameLength, and a path deeper than MaxKeyDepth, throw
+// StoreError(ERROR_INVALID_PARAMETER).
+void CheckKeyPath(const std::vector<std::string>& path);
+void CheckValueName(const std::string& name);
 
 // Failure of a store operation, with the system error code.
 class StoreError : public ERegistryException {

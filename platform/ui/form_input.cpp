@@ -1,5 +1,6 @@
 #include "platform/ui/forms.h"
 
+#include "platform/core/utf8.h"
 #include "platform/ui/keys.h"
 
 namespace platform {
@@ -241,14 +242,7 @@ void TCustomForm::HandleEvent(const backend::Event& e)
         // One KeyPress per character of the text.
         const std::string& t = e.text;
         for (std::size_t i = 0; i < t.size();) {
-            char32_t ch = static_cast<unsigned char>(t[i]);
-            int extra = ch >= 0xF0 ? 3 : ch >= 0xE0 ? 2 : ch >= 0xC0 ? 1 : 0;
-            if (extra)
-                ch &= 0x3F >> extra;
-            ++i;
-            for (; extra > 0 && i < t.size(); --extra, ++i)
-                ch = (ch << 6) | (static_cast<unsigned char>(t[i]) & 0x3F);
-            DispatchChar(ch);
+            DispatchChar(DecodeUtf8(t, i));
         }
         break;
     }

@@ -114,3 +114,62 @@ TEST(DecoderFuzz, HugeOrEmptyDeclaredSizesAreRefused)
     TPngImage image;
     EXPECT_THROW(image.LoadFromMemory(png.data(), png.size(), "big.png"), EInvalidGraphic);
 }
+
+namespace {
+
+// The PNG chunk checksum, so that a patched header still passes libpng's check.
+std::vector<std::uint8_t> WithChunkCrc(std::vector<std::uint8_t> png, std::size_t chunk,
+                                       std::size_t length)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = chunk + 4; i < chunk + 8 + length; ++i) {
+        crc ^= png[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return WithSize(std::move(png), chunk + 8 + length, 4, true, ~crc);
+}
+
+template <class Picture> std::string LoadError(const std::vector<std::uint8_t>& bytes)
+{
+    Picture picture;
+    try {
+        picture.LoadFromMemory(bytes.data(), bytes.size(), "bomb");
+    } catch (const EInvalidGraphic& e) {
+        return e.Message();
+    }
+    return "loaded " + std::to_string(picture.Width()) + " x " + std::to_string(picture.Height());
+}
+
+} // namespace
+
+// A few hundred bytes declaring 16384 x 4096 are refused at the header, before the decoder
+// allocates anything for the declared size; sizes the data can fill still load.
+TEST(DecoderFuzz, DeclaredSizesTheDataCannotFillAreRefusedAtTheHeader)
+{
+    const std::string refused = "the data is too short for the declared size 16384 x 4096";
+    auto gif = WithSize(WithSize(Bytes("anim.gif"), 6, 2, false, 16384), 8, 2, false, 4096);
+    EXPECT_NE(LoadError<TGIFImage>(gif).find(refused), std::string::npos)
+        << LoadError<TGIFImage>(gif);
+    const auto png =
+        WithChunkCrc(WithSize(WithSize(PngBytes(), 16, 4, true, 16384), 20, 4, true, 4096), 8, 13);
+    EXPECT_NE(LoadError<TPngImage>(png).find(refused), std::string::npos)
+        << LoadError<TPngImage>(png);
+    auto jpeg = Bytes("photo.jpg");
+    for (std::size_t i = 0; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg = WithSize(WithSize(jpeg, i + 5, 2, true, 4096), i + 7, 2, true, 16384);
+            break;
+        }
+    EXPECT_NE(LoadError<TJPEGImage>(jpeg).find(refused), std::string::npos)
+        << LoadError<TJPEGImage>(jpeg);
+
+    // Up to two megapixels nothing is refused for its length; the composed frames of a short file
+    // stay within 16 MB: three frames on a 1000 x 1000 screen load, on 1400 x 1400 they do not.
+    gif = WithSize(WithSize(Bytes("anim.gif"), 6, 2, false, 1000), 8, 2, false, 1000);
+    EXPECT_EQ(LoadError<TGIFImage>(gif), "loaded 1000 x 1000");
+    gif = WithSize(WithSize(Bytes("anim.gif"), 6, 2, false, 1400), 8, 2, false, 1400);
+    EXPECT_NE(LoadError<TGIFImage>(gif).find("too many frames"), std::string::npos);
+    EXPECT_TRUE(InputCanFill(16384, 4096, 65100));
+    EXPECT_FALSE(InputCanFill(16384, 4096, 65000));
+}

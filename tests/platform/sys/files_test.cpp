@@ -2,12 +2,15 @@
 #include "platform/sys/files.h"
 #include "tests/support/test_env.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -113,6 +116,79 @@ TEST(Files, AtomicWriteReplacesWholeAndKeepsMode)
     // A missing folder is an error, not a silent success.
     EXPECT_THROW(WriteFileAtomic((test_support::TempDir() / "no/such/x").string(), "x"),
                  EInOutError);
+}
+
+std::vector<std::string> TempSiblings(const fs::path& file)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        if (entry.path().filename().string().rfind(file.filename().string() + ".tmp-", 0) == 0)
+            found.push_back(entry.path().filename().string());
+    return found;
+}
+
+TEST(Files, AtomicWriteLeavesNoTemporaryFiles)
+{
+    const fs::path file = test_support::TempDir() / "saved.dat";
+    WriteFileAtomic(file.string(), "v0");
+    // What a writer killed between naming its temporary file and the rename leaves behind is
+    // removed by the next write; the temporary file of a writer still at work is not.
+    const std::string stale = file.string() + ".tmp-dead00";
+    test_support::WriteFile(stale, "half");
+    const std::string busy = file.string() + ".tmp-busy00";
+    test_support::WriteFile(busy, "at work");
+    const int held = ::open(busy.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const std::string unrelated = file.string() + ".tmp-other-name";
+    test_support::WriteFile(unrelated, "kept");
+    WriteFileAtomic(file.string(), "v1");
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(busy));
+    EXPECT_TRUE(fs::exists(unrelated));
+    ::close(held);
+    fs::remove(unrelated);
+    WriteFileAtomic(file.string(), "v2");
+    EXPECT_TRUE(TempSiblings(file).empty());
+    EXPECT_EQ(test_support::ReadFile(file.string()), "v2");
+}
+
+TEST(Files, AtomicWriteSurvivesKillsMidWrite)
+{
+    const fs::path file = test_support::TempDir() / "game.dat";
+    // Versions of distinct sizes, each ending in its own marker: a torn file shows at once.
+    auto version = [](int n) {
+        return std::string(std::size_t(1000 + 37 * (n % 50)), char('a' + n % 26)) + "#" +
+               std::to_string(n) + "#";
+    };
+    auto complete = [&](const std::string& text) {
+        const std::size_t hash = text.rfind('#', text.size() - 2);
+        if (hash == std::string::npos || text.back() != '#')
+            return false;
+        return text == version(std::stoi(text.substr(hash + 1)));
+    };
+    WriteFileAtomic(file.string(), version(0));
+    int saves = 0, kills = 0;
+    for (unsigned round = 0; saves < 1000; ++round) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            for (int n = 1;; ++n)
+                WriteFileAtomic(file.string(), version(n));
+        }
+        // Let the child get a few saves in, at a different moment each round.
+        for (unsigned spin = 0; spin < 20000 + 7919 * (round % 13); ++spin)
+            asm volatile("");
+        ::usleep(200 + 150 * (round % 7));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ++kills;
+        const std::string text = test_support::ReadFile(file.string());
+        ASSERT_TRUE(complete(text)) << "round " << round << ": " << text.substr(0, 40);
+        saves += std::max(1, std::stoi(text.substr(text.rfind('#', text.size() - 2) + 1)));
+    }
+    WriteFileAtomic(file.string(), version(1));
+    EXPECT_TRUE(TempSiblings(file).empty()) << kills << " kills";
+    EXPECT_EQ(test_support::ReadFile(file.string()), version(1));
 }
 
 TEST(Files, DeleteTreeClearsReadOnlyAndStaysInside)

@@ -4,6 +4,8 @@
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -107,6 +109,37 @@ TEST(IniFile, ValuesCannotBreakTheFile)
     for (const auto& [section, key] : badNames)
         EXPECT_THROW(ini.WriteString(section, key, "v"), EInOutError) << section << " " << key;
     EXPECT_EQ(ini.ReadSections(), std::vector<std::string>{"S"});
+}
+
+TEST(IniFile, TwoProcessesWritingAtOnceLoseNothing)
+{
+    const auto writer = [](const char* prefix) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int code = 0;
+            try {
+                TIniFile ini(IniPath());
+                for (int i = 0; i < 500; ++i)
+                    ini.WriteInteger("Race", prefix + std::to_string(i), i);
+            } catch (...) {
+                code = 3;
+            }
+            ::_exit(code);
+        }
+        return pid;
+    };
+    const pid_t a = writer("A"), b = writer("B");
+    for (pid_t pid : {a, b}) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    TIniFile ini(IniPath());
+    EXPECT_EQ(ini.ReadSection("Race").size(), 1000u);
+    for (int i = 0; i < 500; i += 41) {
+        EXPECT_EQ(ini.ReadInteger("Race", "A" + std::to_string(i), -1), i);
+        EXPECT_EQ(ini.ReadInteger("Race", "B" + std::to_string(i), -1), i);
+    }
 }
 
 } // namespace

@@ -397,3 +397,151 @@ TEST(RegistryProcesses, TwoWritersLoseNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Random trees: every name the API accepts, every kind of value.
+registry::Key RandomTree(unsigned seed)
+{
+    std::uint32_t state = seed * 2654435761u + 1;
+    auto next = [&state](std::uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    const std::string alphabet[] = {"a",   "Z",   " ", "\"", "\\\\", "[",        "]",
+                                    "=",   "@",   ";", "-",  "\t",   "\xC3\xBC", "\xF0\x9F\x98\x80",
+                                    "hex", "\xFF"};
+    auto name = [&](bool key) {
+        std::string out;
+        for (std::uint32_t i = 0, n = next(8); i < n; ++i) {
+            std::string piece = alphabet[next(std::size(alphabet))];
+            if (key && piece == "\\\\")
+                continue; // the path separator
+            out += piece;
+        }
+        return key && out.empty() ? std::string("k") : out;
+    };
+    registry::Key root("HKEY_CURRENT_USER");
+    std::vector<registry::Key*> keys{&root};
+    for (std::uint32_t i = 0, n = 1 + next(30); i < n; ++i) {
+        registry::Key* parent = keys[next(static_cast<std::uint32_t>(keys.size()))];
+        if (next(2) == 0) {
+            keys.push_back(&parent->AddSubkey(name(true)));
+            continue;
+        }
+        registry::Value value{name(false), 0, {}};
+        switch (next(5)) {
+        case 0:
+            value.type = REG_SZ;
+            value.data = registry::EncodeString(name(false) + (next(2) ? "\r\n" : ""));
+            break;
+        case 1:
+            value.type = REG_DWORD;
+            value.data = {1, 2, 3, static_cast<std::uint8_t>(next(256))};
+            break;
+        default:
+            value.type = next(2) ? REG_BINARY : next(100);
+            for (std::uint32_t b = 0, m = next(90); b < m; ++b)
+                value.data.push_back(static_cast<std::uint8_t>(next(256)));
+        }
+        parent->SetValue(std::move(value));
+    }
+    return root;
+}
+
+} // namespace
+
+TEST(RegistryStore, WhatIsWrittenReadsBackAsTheSameTree)
+{
+    for (unsigned seed = 0; seed < 300; ++seed) {
+        SCOPED_TRACE(seed);
+        const registry::Key tree = RandomTree(seed);
+        const std::string text = registry::Serialize(tree, "HKEY_CURRENT_USER");
+        EXPECT_TRUE(registry::SameTree(registry::Parse(text, "HKEY_CURRENT_USER", "f"), tree))
+            << text;
+    }
+}
+
+TEST(RegistryStore, NamesTheFileCannotHoldAreRefusedAndTheHiveStaysReadable)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\X", true));
+    for (const std::string& bad :
+         {std::string("bad\nname"), std::string("bad\rname"), std::string("nul\0name", 8)}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(reg.WriteString(bad, "x"), ERegistryException);
+        EXPECT_EQ(reg.LastError(), ERROR_INVALID_PARAMETER);
+        TRegistry other;
+        EXPECT_FALSE(other.OpenKey("\\Software\\X\\" + bad, true));
+        EXPECT_EQ(other.LastError(), ERROR_INVALID_PARAMETER);
+        EXPECT_THROW(other.CreateKey("\\Software\\" + bad + "\\Below"), ERegistryException);
+    }
+    // Key names up to 255 characters (not bytes), paths up to 512 levels.
+    const std::string longest(255, 'k'), wide = std::string(254, 'k') + "\xC3\xBC";
+    EXPECT_TRUE(reg.OpenKey("\\Software\\" + longest, true));
+    EXPECT_TRUE(reg.OpenKey("\\Software\\" + wide, true));
+    EXPECT_FALSE(reg.OpenKey("\\Software\\" + longest + "k", true));
+    EXPECT_EQ(reg.LastError(), ERROR_INVALID_PARAMETER);
+    std::string deep;
+    for (std::size_t level = 0; level < registry::MaxKeyDepth; ++level)
+        deep += "\\d";
+    EXPECT_TRUE(reg.OpenKey(deep, true));
+    EXPECT_FALSE(reg.OpenKey(deep + "\\d", true));
+    EXPECT_EQ(reg.LastError(), ERROR_INVALID_PARAMETER);
+    // Moving a deep branch below another deep one would pass the limit.
+    reg.CloseKey();
+    reg.MoveKey("\\d", "\\Software\\d", false);
+    EXPECT_EQ(reg.LastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_FALSE(reg.KeyExists("\\Software\\d"));
+
+    // Every one of those left a hive that reads back.
+    const std::string text = test_support::ReadFile(UserFile());
+    EXPECT_NO_THROW(registry::Parse(text, "HKEY_CURRENT_USER", UserFile()));
+    TRegistry again(KEY_READ);
+    EXPECT_TRUE(again.OpenKey(deep, false));
+    EXPECT_TRUE(again.KeyExists("\\Software\\" + wide));
+}
+
+TEST(RegistryStore, HostileFilesAreRefusedNamingTheLineWithoutDeepRecursion)
+{
+    const std::string header = "Windows Registry Editor Version 5.00\r\n\r\n";
+    std::string deep = "[HKEY_CURRENT_USER";
+    for (int level = 0; level < 100000; ++level)
+        deep += "\\a";
+    const struct {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {header + deep + "]\r\n", "line 3: the key is deeper than 512 levels"},
+        {header + "[HKEY_CURRENT_USER\\" + std::string(256, 'n') + "]\r\n",
+         "line 3: a key name is longer than 255 characters"},
+        {header + "[HKEY_CURRENT_USER\\a" + std::string(1, '\0') + "b]\r\n",
+         "line 3: a key name holds a CR, LF or NUL character"},
+        // Found by the fuzzer: a bare CR inside a key line went into the key's name.
+        {header + "[HKEY_CURRENT_USER\\Software\\Chess]\rbtware\\Chess]\r\n",
+         "line 3: a key name holds a CR, LF or NUL character"},
+        {header + "[HKEY_CURRENT_USER\\a]\r\n\"v\rw\"=dword:1\r\n",
+         "line 4: a value name holds a CR, LF or NUL character"},
+        {header + "[HKEY_CURRENT_USER\\a]\r\n\"v" + std::string(1, '\0') + "\"=dword:1\r\n",
+         "line 4: a value name holds a CR, LF or NUL character"},
+    };
+    for (const auto& c : cases) {
+        test_support::WriteFile(UserFile(), c.text);
+        TRegistry reg;
+        EXPECT_FALSE(reg.OpenKey("\\Software", false));
+        EXPECT_EQ(reg.LastError(), ERROR_BADDB);
+        EXPECT_NE(reg.LastErrorMsg().find(c.error), std::string::npos) << reg.LastErrorMsg();
+        EXPECT_EQ(test_support::ReadFile(UserFile()), c.text);
+    }
+
+    // A tree as deep as allowed is copied, written and freed without recursion.
+    registry::Key root("HKEY_CURRENT_USER");
+    std::vector<std::string> path(registry::MaxKeyDepth, "level");
+    root.Create(path).SetValue({"v", REG_DWORD, {7, 0, 0, 0}});
+    const registry::Key copy = root;
+    EXPECT_EQ(copy.Height(), registry::MaxKeyDepth);
+    registry::Key moved = std::move(root);
+    EXPECT_TRUE(registry::SameTree(
+        registry::Parse(registry::Serialize(moved, "HKEY_CURRENT_USER"), "HKEY_CURRENT_USER", "f"),
+        copy));
+}
