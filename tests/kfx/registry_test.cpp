@@ -13,13 +13,15 @@ class FXRegistryTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        tav::ClearRecordedRegistryMessages();
+        tav::SetRegistryMessageHook([this](const std::string& text) { messages.push_back(text); });
         tav::TWinRegistry setup;
         setup.CreateKey("HKEY_CURRENT_USER\\Software\\Tavrin\\Probe");
         setup.CreateKey("HKEY_LOCAL_MACHINE\\SOFTWARE\\Tavrin\\Probe");
         setup.WriteStringValue("HKEY_CURRENT_USER\\Software\\Tavrin\\Probe", "Where", "user");
         setup.WriteStringValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\Tavrin\\Probe", "Where", "machine");
     }
+    void TearDown() override { tav::SetRegistryMessageHook(nullptr); }
+    std::vector<std::string> messages;
 };
 
 } // namespace
@@ -63,9 +65,8 @@ TEST_F(FXRegistryTest, FailuresSetLastErrorAndShowTheMessageUnlessSilenced)
     EXPECT_TRUE(fx.ErrorMessage());
     EXPECT_EQ(fx.GetIntValue("HKEY_CURRENT_USER\\Software\\Tavrin\\Probe", "Missing"), 0);
     EXPECT_EQ(fx.LastError(), reReadError);
-    ASSERT_EQ(tav::RecordedRegistryMessages().size(), 1u);
-    EXPECT_EQ(tav::RecordedRegistryMessages()[0],
-              "Windows Registry Error: Cannot read from the Windows Registry");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Windows Registry Error: Cannot read from the Windows Registry");
 
     // A success leaves the last error as it was.
     EXPECT_EQ(fx.GetStringValue("HKEY_CURRENT_USER\\Software\\Tavrin\\Probe", "Where"), "user");
@@ -75,7 +76,7 @@ TEST_F(FXRegistryTest, FailuresSetLastErrorAndShowTheMessageUnlessSilenced)
     quiet.SetErrorMessage(false);
     EXPECT_EQ(quiet.GetIntValue("HKEY_CURRENT_USER\\Software\\Tavrin\\Probe", "Missing"), 0);
     EXPECT_EQ(quiet.LastError(), reReadError);
-    EXPECT_EQ(tav::RecordedRegistryMessages().size(), 1u);
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(FXRegistryTest, QuickRegAndModes)

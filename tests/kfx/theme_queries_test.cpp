@@ -46,13 +46,15 @@ protected:
     {
         platform::ResetDesktopSettingsState();
         platform::SyncIfChanged(); // the first look mirrors; from here the test owns the values
-        tav::ClearRecordedRegistryMessages();
+        tav::SetRegistryMessageHook([this](const std::string& text) { messages.push_back(text); });
     }
     void TearDown() override
     {
-        EXPECT_TRUE(tav::RecordedRegistryMessages().empty()) << "a theme query showed a message";
+        tav::SetRegistryMessageHook(nullptr);
+        EXPECT_TRUE(messages.empty()) << "a theme query showed a message";
         EXPECT_EQ(platform::Application().ErrorBoxCount(), 0);
     }
+    std::vector<std::string> messages;
 };
 
 } // namespace
