@@ -11,6 +11,9 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/std_controls.h"
 
+// fontconfig keeps its caches for the life of the process; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     ::setenv("PLATFORM_UI_BACKEND", "headless", 1);
