@@ -141,27 +141,10 @@ WaitResult RunElevatedAndWait(const StartRequest& request)
     const std::string program = Resolve(request.file);
     if (!IsExecutableFile(program))
         return Failure("cannot start " + request.file + ": not an executable file");
-    // env would read a program path with "=" as a variable and run the next argument instead.
-    if (program.find('=') != std::string::npos)
-        return Failure("cannot start " + program +
-                       " with administrator rights: the path contains \"=\"");
-    std::string env = "/usr/bin/env";
-    if (!IsExecutableFile(env))
-        env = FindProgram("env");
-    if (env.empty())
-        return Failure("cannot start " + program + " with administrator rights: no env program");
-
-    std::vector<std::string> argv{elevate, env};
-    if (!request.directory.empty()) {
-        argv.push_back("-C");
-        argv.push_back(Absolute(request.directory));
-    }
-    argv.push_back("--");
-    for (const std::string& name : ElevatedEnvironment())
-        if (const char* value = std::getenv(name.c_str()))
-            argv.push_back(name + "=" + value);
-    argv.push_back(program);
-    argv.insert(argv.end(), request.arguments.begin(), request.arguments.end());
+    std::string error;
+    const std::vector<std::string> argv = ElevatedArgv(elevate, program, request, error);
+    if (argv.empty())
+        return Failure(error);
     return Run(elevate, argv, std::string(), request.shown);
 }
 

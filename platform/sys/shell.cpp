@@ -169,27 +169,10 @@ StartResult StartElevated(const StartRequest& request)
     const std::string program = ResolveProgram(request.file);
     if (!IsExecutableFile(program))
         return Failure("cannot start " + request.file + ": not an executable file");
-    // env would read a program path with "=" as a variable and run the next argument instead.
-    if (program.find('=') != std::string::npos)
-        return Failure("cannot start " + program +
-                       " with administrator rights: the path contains \"=\"");
-    std::string env = "/usr/bin/env";
-    if (!IsExecutableFile(env))
-        env = FindProgram("env");
-    if (env.empty())
-        return Failure("cannot start " + program + " with administrator rights: no env program");
-
-    std::vector<std::string> argv{pkexec, env};
-    if (!request.directory.empty()) {
-        argv.push_back("-C");
-        argv.push_back(Absolute(request.directory));
-    }
-    argv.push_back("--");
-    for (const std::string& name : ElevatedEnvironment())
-        if (const char* value = std::getenv(name.c_str()))
-            argv.push_back(name + "=" + value);
-    argv.push_back(program);
-    argv.insert(argv.end(), request.arguments.begin(), request.arguments.end());
+    std::string error;
+    const std::vector<std::string> argv = ElevatedArgv(pkexec, program, request, error);
+    if (argv.empty())
+        return Failure(error);
     return Spawn(pkexec, argv, std::string(), request.shown);
 }
 
@@ -274,6 +257,35 @@ StartResult ShellExecute(ShellVerb verb, const StartRequest& request)
     open.directory = request.directory;
     open.shown = request.shown;
     return StartDetached(open);
+}
+
+std::vector<std::string> ElevatedArgv(const std::string& elevate, const std::string& program,
+                                      const StartRequest& request, std::string& error)
+{
+    // env would read a program path with "=" as a variable and run the next argument instead.
+    if (program.find('=') != std::string::npos) {
+        error = "cannot start " + program + " with administrator rights: the path contains \"=\"";
+        return {};
+    }
+    std::string env = "/usr/bin/env";
+    if (!IsExecutableFile(env))
+        env = FindProgram("env");
+    if (env.empty()) {
+        error = "cannot start " + program + " with administrator rights: no env program";
+        return {};
+    }
+    std::vector<std::string> argv{elevate, env};
+    if (!request.directory.empty()) {
+        argv.push_back("-C");
+        argv.push_back(Absolute(request.directory));
+    }
+    argv.push_back("--");
+    for (const std::string& name : ElevatedEnvironment())
+        if (const char* value = std::getenv(name.c_str()))
+            argv.push_back(name + "=" + value);
+    argv.push_back(program);
+    argv.insert(argv.end(), request.arguments.begin(), request.arguments.end());
+    return argv;
 }
 
 } // namespace platform

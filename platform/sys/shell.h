@@ -47,4 +47,10 @@ std::string FindProgram(const std::string& name);
 // folders, the locale and this platform's own settings.
 std::vector<std::string> ElevatedEnvironment();
 
+// The argument vector that runs the resolved program through the elevation command: env sets
+// the working folder and the kept variables, which pkexec clears. Empty, with error set, when
+// the program cannot be started that way.
+std::vector<std::string> ElevatedArgv(const std::string& elevate, const std::string& program,
+                                      const StartRequest& request, std::string& error);
+
 } // namespace platform
