@@ -279,4 +279,32 @@ Picture RootWallpaper(const std::string& display, std::uint64_t* stamp, bool rea
     return p;
 }
 
+bool WindowManagerRunning(const std::string& display)
+{
+    Connection c(display);
+    Display* d = c.Get();
+    if (!d)
+        return false;
+    // A compliant manager names its check window on the root and on that window itself.
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    auto child = [&](Window on) -> Window {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        Window found = None;
+        if (XGetWindowProperty(d, on, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                               &data) == Success &&
+            type == XA_WINDOW && format == 32 && count == 1)
+            found = *reinterpret_cast<Window*>(data);
+        if (data)
+            XFree(data);
+        return found;
+    };
+    const Window w = child(DefaultRootWindow(d));
+    return w != None && child(w) == w;
+}
+
 } // namespace platform::x11

@@ -20,5 +20,8 @@ backend::Picture CaptureWindow(const std::string& display, const std::string& ti
 // Without readPixels only the stamp is found (a cheap check for a change).
 backend::Picture RootWallpaper(const std::string& display, std::uint64_t* stamp,
                                bool readPixels = true);
+// Whether a window manager runs on the server (one that moves windows on request, as a
+// borderless window's caption drag needs).
+bool WindowManagerRunning(const std::string& display);
 
 } // namespace platform::x11

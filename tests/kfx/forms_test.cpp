@@ -69,6 +69,7 @@ struct FormFixture : ::testing::Test {
     FXForm* form = nullptr;
     void SetUp() override
     {
+        Headless().SetScreenSize(1920, 1080);
         ThemeManager().SetDarkThemeMode(FXDarkSetting::ForceLight);
         form = new FXForm(Application().Root());
         form->SetBounds(100, 100, 400, 300);
@@ -102,6 +103,9 @@ std::vector<TColor> FadeColors(TColor from, TColor to)
     seen.push_back(to);
     return seen;
 }
+
+// The smoke fade runs on a worker thread; these tests also run under ThreadSanitizer.
+using FormThreadTest = FormFixture;
 
 } // namespace
 
@@ -370,7 +374,7 @@ TEST_F(FormFixture, FadeRunsEightBlendsAndASecondChangeRestartsFromTheScreen)
     EXPECT_EQ(rec->colors, want);
 }
 
-TEST_F(FormFixture, SmokeShowsAtAlpha150FadesOutAndBlocksResizing)
+TEST_F(FormThreadTest, SmokeShowsAtAlpha150FadesOutAndBlocksResizing)
 {
     form->SetColor(clWhite);
     form->Show();
@@ -393,7 +397,7 @@ TEST_F(FormFixture, SmokeShowsAtAlpha150FadesOutAndBlocksResizing)
     EXPECT_EQ(Pixel(200, y), before);
 }
 
-TEST_F(FormFixture, FormFreedDuringTheSmokeFadeJoinsItsWorker)
+TEST_F(FormThreadTest, FormFreedDuringTheSmokeFadeJoinsItsWorker)
 {
     form->Show();
     for (int i = 0; i < 5; ++i) {

@@ -62,8 +62,8 @@ kfx::FXForm* Sheet::NewForm(const TRect& bounds, const std::string& caption)
 
 void Sheet::Pump(int ms)
 {
-    for (int i = 0; i < ms; ++i) {
-        FClock.AdvanceMs(1);
+    for (int i = 0; FClock && i < ms; ++i) {
+        FClock->AdvanceMs(1);
         Application().ProcessMessages();
     }
     Application().ProcessMessages();
@@ -76,12 +76,18 @@ int main(int argc, char** argv)
     using namespace fluent_sheet;
     std::string out = FLUENT_SHEET_DEFAULT_OUT;
     std::vector<std::string> wanted;
+    bool live = false, liveDark = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--out" && i + 1 < argc)
             out = argv[++i];
+        else if (arg == "--show")
+            live = true;
+        else if (arg == "--dark")
+            liveDark = true;
         else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr, "usage: fluent_sheet [--out <folder>] [<sheet>...]\n");
+            std::fprintf(stderr, "usage: fluent_sheet [--out <folder>] [<sheet>...]\n"
+                                 "       fluent_sheet --show <sheet> [--dark]\n");
             return 2;
         } else
             wanted.push_back(arg);
@@ -94,6 +100,28 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "fluent_sheet: no sheet named \"%s\"\n", name.c_str());
             return 2;
         }
+    }
+    if (live) {
+        if (wanted.size() != 1) {
+            std::fprintf(stderr, "fluent_sheet: --show takes one sheet\n");
+            return 2;
+        }
+        try {
+            kfx::ThemeManager().SetDarkThemeMode(liveDark ? kfx::FXDarkSetting::ForceDark
+                                                          : kfx::FXDarkSetting::ForceLight);
+            Sheet sheet(nullptr, liveDark);
+            for (const SheetInfo& info : Sheets())
+                if (info.name == wanted.front())
+                    info.draw(sheet);
+            if (gForms.empty())
+                return 0;
+            Application().SetMainForm(gForms.front());
+            Application().Run();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "fluent_sheet: %s\n", e.what());
+            return 1;
+        }
+        return 0;
     }
     setenv("PLATFORM_UI_BACKEND", "headless", 1);
     // The sheets show our own colours, not this desktop's.
@@ -110,7 +138,7 @@ int main(int argc, char** argv)
                 tm.SetAccentColor(0xD47800);
                 tm.SetDarkThemeMode(dark ? kfx::FXDarkSetting::ForceDark
                                          : kfx::FXDarkSetting::ForceLight);
-                Sheet sheet(clock.Clock(), dark);
+                Sheet sheet(&clock.Clock(), dark);
                 info.draw(sheet);
                 sheet.Pump(1);
                 for (kfx::FXForm* f : gForms) {

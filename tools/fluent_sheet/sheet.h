@@ -11,6 +11,9 @@
 // The tool runs every sheet (or the ones named on its command line) once per theme on the
 // headless backend with a fake clock, then writes the area (0, 0, width, height) of the desktop:
 // the generated wallpaper with every form the sheet showed on it.
+//
+// "fluent_sheet --show <name> [--dark]" shows one sheet live on the display instead, until its
+// first form is closed (a check by hand of dragging and the caption buttons).
 
 #include <functional>
 #include <string>
@@ -23,7 +26,8 @@ namespace fluent_sheet {
 
 class Sheet {
 public:
-    Sheet(platform::FakeClock& clock, bool dark) : FClock(clock), FDark(dark) {}
+    // Without a clock the sheet runs live (on the real clock and the real window system).
+    Sheet(platform::FakeClock* clock, bool dark) : FClock(clock), FDark(dark) {}
 
     bool Dark() const { return FDark; }
     // A shown fluent form with the given outer bounds and caption; freed after the picture.
@@ -32,7 +36,7 @@ public:
     void Pump(int ms = 0);
 
 private:
-    platform::FakeClock& FClock;
+    platform::FakeClock* FClock;
     bool FDark;
 };
 

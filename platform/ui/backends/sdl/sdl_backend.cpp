@@ -7,6 +7,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/x11_capture.h"
 
 namespace platform::backend {
 
@@ -136,7 +137,12 @@ private:
     static SDL_HitTestResult HitTestThunk(SDL_Window*, const SDL_Point* p, void* data)
     {
         auto* self = static_cast<SdlWindow*>(data);
-        switch (self->hitTest_({p->x, p->y})) {
+        const HitArea area = self->hitTest_({p->x, p->y});
+        // Without a window manager nobody acts on a drag or resize request: the press goes to
+        // the form instead, which moves the window itself.
+        if (area != HitArea::Client && !self->owner_.WindowManagerPresent())
+            return SDL_HITTEST_NORMAL;
+        switch (area) {
         case HitArea::Caption:
             return SDL_HITTEST_DRAGGABLE;
         case HitArea::Left:
@@ -280,6 +286,18 @@ SdlBackend::~SdlBackend()
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+bool SdlBackend::WindowManagerPresent()
+{
+    const std::uint64_t now = SDL_GetTicks64();
+    if (wmCheckedAt_ == 0 || now - wmCheckedAt_ >= 2000) {
+        wmCheckedAt_ = now;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        wmPresent_ =
+            !driver || std::strcmp(driver, "x11") != 0 || x11::WindowManagerRunning(std::string());
+    }
+    return wmPresent_;
+}
+
 void SdlBackend::NoteFramePresented()
 {
     if (firstFrameReported_ || !std::getenv("PLATFORM_REPORT_FIRST_FRAME"))
@@ -408,8 +426,17 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<Event>& out)
     case SDL_MOUSEMOTION: {
         if (moving_) {
             int gx = 0, gy = 0;
-            SDL_GetGlobalMouseState(&gx, &gy);
             TRect b = moving_->Bounds();
+            auto under = windows_.find(e.motion.windowID);
+            if (under != windows_.end() && !WindowManagerPresent()) {
+                // Nobody sits between us and the server, so windows are where we put them; the
+                // global pointer state is not kept current for synthetic input there.
+                const TRect at = under->second->Bounds();
+                gx = at.Left + e.motion.x;
+                gy = at.Top + e.motion.y;
+            } else {
+                SDL_GetGlobalMouseState(&gx, &gy);
+            }
             const TPoint origin{gx - moveGrab_.X, gy - moveGrab_.Y};
             b.Offset(origin.X - b.Left, origin.Y - b.Top);
             moving_->SetBounds(b);

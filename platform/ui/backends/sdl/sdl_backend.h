@@ -33,6 +33,8 @@ private:
     SDL_Cursor* Cursor(CursorKind kind);
     // With PLATFORM_REPORT_FIRST_FRAME set, writes the wall-clock time of the first frame.
     void NoteFramePresented();
+    // Whether someone acts on caption drags and border resizes (asked at most every 2 s).
+    bool WindowManagerPresent();
 
     std::uint32_t wakeEvent_ = 0;
     std::map<std::uint32_t, SdlWindow*> windows_;
@@ -40,6 +42,8 @@ private:
     SdlWindow* moving_ = nullptr;
     TPoint moveGrab_{}; // pointer minus window origin when the move began
     bool firstFrameReported_ = false;
+    bool wmPresent_ = true;
+    std::uint64_t wmCheckedAt_ = 0;
 };
 
 } // namespace platform::backend
