@@ -20,9 +20,10 @@ TWizardWork TWizardWork::Real()
     return work;
 }
 
-TWizardFlow::TWizardFlow(TWizardView& View, TWizardWork Work)
+TWizardFlow::TWizardFlow(TWizardView& View, TWizardWork Work, platform::TTimer* Tick)
     : FView(View), FWork(std::move(Work)),
-      FUninstallTick(std::make_unique<platform::TTimer>(nullptr))
+      FOwnTick(Tick ? nullptr : std::make_unique<platform::TTimer>(nullptr)),
+      FUninstallTick(Tick ? Tick : FOwnTick.get())
 {
     FUninstallTick->SetEnabled(false);
     FUninstallTick->SetInterval(750);

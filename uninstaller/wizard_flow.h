@@ -51,7 +51,9 @@ struct TWizardWork {
 
 class TWizardFlow {
 public:
-    TWizardFlow(TWizardView& View, TWizardWork Work = TWizardWork::Real());
+    // Tick is the window's uninstall timer; without one the flow makes its own.
+    explicit TWizardFlow(TWizardView& View, TWizardWork Work = TWizardWork::Real(),
+                         platform::TTimer* Tick = nullptr);
     // Waits for a running deletion: a folder is never left half deleted by our own exit.
     ~TWizardFlow();
     TWizardFlow(const TWizardFlow&) = delete;
@@ -82,7 +84,8 @@ private:
 
     TWizardView& FView;
     TWizardWork FWork;
-    std::unique_ptr<platform::TTimer> FUninstallTick;
+    std::unique_ptr<platform::TTimer> FOwnTick;
+    platform::TTimer* FUninstallTick;
     std::thread FWorker;
     bool FWorkerDone = false; // UI thread only: set by the posted report
     bool FEnded = false;
