@@ -1,5 +1,11 @@
 #include "kfx/classes.h"
 
+#include <string>
+#include <vector>
+
+#include "kfx/graphics.h"
+#include "kfx/theme_manager.h"
+#include "platform/core/utf8.h"
 #include "platform/ui/controls.h"
 
 using namespace platform;
@@ -173,6 +179,46 @@ void FXIconSelect::Assign(const TPersistent* source)
     *FBitMap = *from->FBitMap;
     FSegoeText = from->FSegoeText;
     FImageIndex = from->FImageIndex;
+}
+
+void FXIconSelect::DrawIcon(TCanvas& Canvas, TRect ARectangle) const
+{
+    if (ARectangle.Width() <= 0 || ARectangle.Height() <= 0)
+        return;
+    switch (FType) {
+    case FXIconType::Image:
+        if (FPicture->Graphic())
+            DrawImageInRect(Canvas, ARectangle, FPicture->Graphic(), 0, TDrawMode::CenterFit);
+        break;
+    case FXIconType::BitMap:
+        if (!FBitMap->Empty())
+            DrawImageInRect(Canvas, ARectangle, FBitMap.get(), 0, TDrawMode::CenterFit);
+        break;
+    case FXIconType::ImageList:
+        break;
+    case FXIconType::SegoeIcon: {
+        if (FSegoeText.empty())
+            return;
+        const TFont saved = Canvas.Font();
+        Canvas.Font().SetName(ThemeManager().IconFont);
+        std::size_t at = 0;
+        std::vector<std::string> glyphs;
+        while (at < FSegoeText.size()) {
+            const std::size_t start = at;
+            DecodeUtf8(FSegoeText, at);
+            glyphs.push_back(FSegoeText.substr(start, at - start));
+        }
+        GetMaxFontHeight(Canvas, glyphs.front(), ARectangle.Width(), ARectangle.Height());
+        Canvas.Brush().SetStyle(TBrushStyle::bsClear);
+        for (const std::string& g : glyphs) {
+            const TSize e = Canvas.TextExtent(g);
+            Canvas.TextOut(ARectangle.Left + (ARectangle.Width() - e.cx) / 2,
+                           ARectangle.Top + (ARectangle.Height() - e.cy) / 2, g);
+        }
+        Canvas.Font().Assign(saved);
+        break;
+    }
+    }
 }
 
 } // namespace kfx
