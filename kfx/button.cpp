@@ -5,6 +5,7 @@
 
 #include "kfx/animations.h"
 #include "kfx/paint_support.h"
+#include "kfx/popup_menu.h"
 #include "kfx/theme_manager.h"
 #include "kfx/utilities.h"
 #include "platform/ui/keys.h"
@@ -105,6 +106,7 @@ void FXButton::DefineProperties(TClassBuilder<FXButton>& c)
     c.Integer("Roundness", &FXButton::Roundness, &FXButton::SetRoundness).Default(10);
     c.String("HyperLinkURL", &FXButton::HyperLinkURL, &FXButton::SetHyperLinkURL)
         .Default(std::string());
+    c.Class("DropDown", &FXButton::DropDown, &FXButton::SetDropDown);
     c.Integer("Margin", &FXButton::Margin, &FXButton::SetMargin).Default(0);
     c.Boolean("RepeatWhenPressed", &FXButton::RepeatWhenPressed, &FXButton::SetRepeatWhenPressed)
         .Default(false);
@@ -297,6 +299,22 @@ void FXButton::SetButtonKind(FXButtonKind v)
     FButtonKind = v;
     UpdateColors();
     Relayout();
+}
+
+void FXButton::SetDropDown(FXPopupMenu* v)
+{
+    if (FDropDown)
+        RemoveFreeNotification(FDropDown);
+    FDropDown = v;
+    if (v)
+        FreeNotification(v);
+}
+
+void FXButton::Notification(TComponent* component, TOperation operation)
+{
+    FXWindowsControl::Notification(component, operation);
+    if (operation == opRemove && component == FDropDown)
+        FDropDown = nullptr;
 }
 
 void FXButton::SetRoundness(int v)
@@ -582,8 +600,8 @@ void FXButton::Click()
                 OnCheck(this);
         }
     } else if (FButtonKind == FXButtonKind::Dropdown) {
-        if (FDropDown && PopupDropDown)
-            PopupDropDown(FDropDown, ClientToScreen(Point(0, Height() + 5)));
+        if (FDropDown)
+            FDropDown->PopupAtPoint(ClientToScreen(Point(0, Height() + 5)));
         if (OnDropDown)
             OnDropDown(this);
     } else if (FButtonKind == FXButtonKind::Link) {

@@ -34,10 +34,6 @@ public:
     ~FXButton() override;
     static void DefineProperties(platform::TClassBuilder<FXButton>& c);
 
-    // Shows a drop-down menu at a screen point. The popup menu installs it; without it a
-    // Dropdown button only raises OnDropDown.
-    static inline std::function<void(FXPopupMenu* Menu, platform::TPoint Screen)> PopupDropDown;
-
     // ---- FXControl -------------------------------------------------------------------------
     void UpdateTheme(bool UpdateChildren) override;
     TColor Background() override { return FDrawColors->BackGround(); }
@@ -74,7 +70,7 @@ public:
     const std::string& HyperLinkURL() const { return FHyperLinkURL; }
     void SetHyperLinkURL(const std::string& v) { FHyperLinkURL = v; }
     FXPopupMenu* DropDown() const { return FDropDown; }
-    void SetDropDown(FXPopupMenu* v) { FDropDown = v; }
+    void SetDropDown(FXPopupMenu* v);
     int Margin() const { return FMargin; }
     void SetMargin(int v);
     bool RepeatWhenPressed() const { return FRepeatWhenPressed; }
@@ -136,6 +132,7 @@ public:
 
 protected:
     void Loaded() override;
+    void Notification(platform::TComponent* component, platform::TOperation operation) override;
     void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int x,
                    int y) override;
     void MouseUp(platform::TMouseButton button, platform::TShiftState shift, int x, int y) override;

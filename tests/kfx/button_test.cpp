@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kfx/button.h"
+#include "kfx/popup_menu.h"
 #include "kfx/utilities.h"
 #include "platform/core/application_core.h"
 #include "platform/core/clock.h"
@@ -367,16 +368,21 @@ TEST_F(ButtonTest, DropDownOpensItsMenuBelowTheButton)
     int dropDowns = 0;
     b->OnDropDown = [&](TObject*) { ++dropDowns; };
     std::vector<TPoint> shown;
-    FXButton::PopupDropDown = [&](FXPopupMenu*, TPoint p) { shown.push_back(p); };
     b->Click(); // no menu: only the event
-    EXPECT_TRUE(shown.empty());
-    auto* menu = reinterpret_cast<FXPopupMenu*>(b); // any non-null menu: the hook only passes it
+    auto* menu = new FXPopupMenu(form);
+    menu->OnBeforePopup = [&](TObject*, bool& canPopup, TPoint& at) {
+        shown.push_back(at);
+        canPopup = false;
+    };
     b->SetDropDown(menu);
     b->Click();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], b->ClientToScreen(Point(0, b->Height() + 5)));
     EXPECT_EQ(dropDowns, 2);
-    FXButton::PopupDropDown = nullptr;
+    delete menu; // the button lets go of a menu that goes first
+    EXPECT_EQ(b->DropDown(), nullptr);
+    b->Click();
+    EXPECT_EQ(dropDowns, 3);
 }
 
 TEST_F(ButtonTest, GetCheckedTagFindsTheCheckedSibling)
