@@ -55,7 +55,7 @@ void BM_ButtonFullFade(benchmark::State& state)
     form->Free();
     Application().ProcessMessages();
 }
-BENCHMARK(BM_ButtonFullFade)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ButtonFullFade)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ProgressGlide(benchmark::State& state)
 {
@@ -80,7 +80,7 @@ void BM_ProgressGlide(benchmark::State& state)
     form->Free();
     Application().ProcessMessages();
 }
-BENCHMARK(BM_ProgressGlide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgressGlide)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
