@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "kfx/popup_menu.h"
 #include "kfx/theme_manager.h"
 #include "platform/core/application_core.h"
 #include "platform/gfx/gdiplus.h"
@@ -422,6 +423,10 @@ void FXWindowsControl::UpdateScale(double Scaling)
 
 void FXWindowsControl::OpenPopupMenu(int X, int Y)
 {
+    if (FPopupMenu) {
+        FPopupMenu->PopupAtPoint(ClientToScreen({X, Y}));
+        return;
+    }
     if (OnPopupRequest)
         OnPopupRequest(this, X, Y);
 }

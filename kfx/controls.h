@@ -102,8 +102,8 @@ public:
     bool AutoFocusLine() const { return FAutoFocusLine; }
     bool HasEnteredTab() const { return FHasEnteredTab; }
     bool Created() const { return FCreated; }
-    // Set by the right-click release when no fluent popup menu is assigned yet (the menu comes
-    // with its own control); the point is in client coordinates.
+    // A right-click release opens PopupMenu at the pointer; without one this is raised (the
+    // point is in client coordinates).
     std::function<void(FXWindowsControl* Sender, int X, int Y)> OnPopupRequest;
 
     FXControlState InteractionState() const { return FInteraction; }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/core/timer.h"
 #include "platform/sys/desktop_settings.h"
 #include "platform/ui/backends/headless/headless_backend.h"
+#include "platform/ui/hint_window.h"
 
 namespace platform {
 
@@ -53,8 +55,7 @@ private:
                     Application().Terminate();
                 continue;
             }
-            if (TCustomForm* form = Application().FindForm(e.window))
-                AppCore().RunHandler([&] { form->HandleEvent(e); });
+            Application().RouteEvent(e);
         }
         return any;
     }
@@ -107,6 +108,11 @@ void TApplication::AddForm(TCustomForm* form) { FForms.push_back(form); }
 void TApplication::RemoveForm(TCustomForm* form)
 {
     FForms.erase(std::remove(FForms.begin(), FForms.end(), form), FForms.end());
+    FPopups.erase(std::remove(FPopups.begin(), FPopups.end(), form), FPopups.end());
+    if (FHintControl && (FHintControl == form || FHintControl->GetParentForm() == form))
+        CancelHint();
+    if (static_cast<TCustomForm*>(FHintWindow) == form)
+        FHintWindow = nullptr;
     if (FMainForm == form)
         FMainForm = nullptr;
 }

@@ -124,6 +124,8 @@ void TCustomForm::ControlRemoved(TControl* control)
         FPressed = nullptr;
     if (inside(FActiveControl))
         FActiveControl = nullptr;
+    if (inside(Application().HintControl()))
+        Application().CancelHint();
     FreeBackBufferView(control);
 }
 
@@ -151,6 +153,7 @@ void TCustomForm::UpdateHover(TControl* target)
     for (TControl* c = target; c; c = c->Parent())
         newChain.push_back(c);
     FHover = target;
+    Application().HintMouseMoved(target);
     for (TControl* c : oldChain)
         if (std::find(newChain.begin(), newChain.end(), c) == newChain.end())
             AppCore().RunHandler([&] { c->MouseLeave(); });

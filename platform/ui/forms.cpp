@@ -174,6 +174,11 @@ void TCustomForm::CreateWindowHandle()
     params.bounds = BoundsRect();
     params.borderless = FBorderStyle == bsNone || FTitleBar->Enabled();
     params.resizable = FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin;
+    if (FPopupWindow) {
+        params.popup = true;
+        params.borderless = true;
+        params.resizable = false;
+    }
     FWindow = backend::Current().CreateWindow(params);
     Application().ConnectEventSource();
     UpdateWindowStyle();
@@ -184,9 +189,9 @@ void TCustomForm::UpdateWindowStyle()
     if (!FWindow)
         return;
     const bool custom = FTitleBar->Enabled();
-    FWindow->SetBorderless(FBorderStyle == bsNone || custom);
+    FWindow->SetBorderless(FBorderStyle == bsNone || custom || FPopupWindow);
     FWindow->SetResizable((FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin) &&
-                          !FOverlayVisible);
+                          !FOverlayVisible && !FPopupWindow);
     FWindow->SetOpacity(FAlphaBlend ? FAlphaBlendValue : 255);
     FWindow->SetMinimumSize(Constraints()->MinWidth(), Constraints()->MinHeight());
     if (custom)
@@ -386,6 +391,23 @@ void TCustomForm::WindowResized(int width, int height)
     NoteNormalBounds();
 }
 
+void TCustomForm::SetPopupWindow(bool v)
+{
+    if (v == FPopupWindow)
+        return;
+    if (FWindowShown && FPopupWindow)
+        Application().PopupHidden(this);
+    FPopupWindow = v;
+    // The window system takes these only at creation.
+    if (FWindow) {
+        const bool shown = FWindowShown;
+        FWindowShown = false;
+        FWindow.reset();
+        if (shown)
+            Show();
+    }
+}
+
 void TCustomForm::SetVisible(bool v)
 {
     if (v)
@@ -437,6 +459,8 @@ void TCustomForm::Show()
     FWindow->SetTitle(Caption());
     FWindow->Show(true);
     FWindowShown = true;
+    if (FPopupWindow)
+        Application().PopupShown(this);
     if (FWindowState != wsNormal)
         SetWindowState(FWindowState);
     DoShow();
@@ -454,6 +478,8 @@ void TCustomForm::Hide()
     SetVisibleSilently(false);
     if (FWindow)
         FWindow->Show(false);
+    if (FPopupWindow)
+        Application().PopupHidden(this);
     DoHide();
 }
 

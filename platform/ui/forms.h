@@ -20,6 +20,8 @@
 namespace platform {
 
 class TApplication;
+class THintWindow;
+class TTimer;
 
 enum TFormBorderStyle : std::uint8_t {
     bsNone,
@@ -68,6 +70,8 @@ constexpr TModalResult mrHelp = 9;
 constexpr TModalResult mrTryAgain = 10;
 constexpr TModalResult mrContinue = 11;
 constexpr TModalResult mrAll = 12;
+constexpr TModalResult mrNoToAll = 13;
+constexpr TModalResult mrYesToAll = 14;
 
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
@@ -183,6 +187,12 @@ public:
     TGlassFrame* GlassFrame() const { return FGlassFrame.get(); }
     void SetGlassFrame(TGlassFrame* v) { FGlassFrame->Assign(v); }
     bool WindowVisible() const override { return FWindowShown; }
+    // A popup window (menus, tooltips): borderless, above every other window, not on the
+    // taskbar, never activated. While one is shown the keys of the program go to the newest
+    // one, and a press on any other window of the program or the program losing the focus
+    // closes them all.
+    bool PopupWindow() const { return FPopupWindow; }
+    void SetPopupWindow(bool v);
     // The bounds of the normal state; kept while the window is maximised or minimised, and
     // taken again at once when it returns to the normal state.
     TRect NormalBounds() const { return FNormalBounds; }
@@ -328,6 +338,7 @@ private:
     bool FTransparentColor = false;
     TColor FTransparentColorValue = 0;
     bool FKeyPreview = false;
+    bool FPopupWindow = false;
     bool FWindowShown = false;
     bool FModal = false;
     TModalResult FModalResult = mrNone;
@@ -391,6 +402,30 @@ public:
     const std::vector<TCustomForm*>& Forms() const { return FForms; }
     TCustomForm* FindForm(std::uint32_t windowId) const;
 
+    // ---- Popup windows ------------------------------------------------------------------
+    // The shown popup windows, oldest first; the last one takes the keys.
+    const std::vector<TCustomForm*>& OpenPopups() const { return FPopups; }
+    // Closes every shown popup window, newest first.
+    void ClosePopups();
+    // Routes one event of the window system: to its form, or to the newest popup for keys.
+    void RouteEvent(const backend::Event& event);
+
+    // ---- Hints --------------------------------------------------------------------------
+    // The hint of the control under the pointer shows after HintPause milliseconds of rest
+    // and hides after HintHidePause, at a press, a key or when the pointer moves on.
+    bool ShowHint = true;
+    std::uint32_t HintPause = 500;
+    std::uint32_t HintHidePause = 2500;
+    int HintMaxWidth = 300;
+    // Makes the hint window (the platform's own kind by default); the current one is
+    // dropped so that the next hint uses the new kind.
+    void SetHintWindowClass(std::function<THintWindow*(TComponent* Owner)> make);
+    THintWindow* HintWindow() const { return FHintWindow; }
+    TControl* HintControl() const { return FHintControl; }
+    void CancelHint();
+    // The pointer rests over a new control (nullptr: over none).
+    void HintMouseMoved(TControl* control);
+
     // The last message the standard error box showed (tests read it).
     const std::string& LastErrorMessage() const { return FLastError; }
     int ErrorBoxCount() const { return FErrorBoxes; }
@@ -408,8 +443,20 @@ private:
     // Serves the backend's input through the loop (once the first window exists).
     void ConnectEventSource();
 
+    void PopupShown(TCustomForm* form);
+    void PopupHidden(TCustomForm* form);
+    void HintTimerFired();
+    void ShowHintNow();
+
     TCustomForm* FMainForm = nullptr;
     std::unique_ptr<TComponent> FRoot;
+    std::vector<TCustomForm*> FPopups;
+    std::uint32_t FFocusWindow = 0;
+    std::function<THintWindow*(TComponent*)> FHintWindowClass;
+    THintWindow* FHintWindow = nullptr;
+    TControl* FHintControl = nullptr;
+    bool FHintShown = false;
+    std::unique_ptr<TTimer> FHintTimer;
     std::vector<TCustomForm*> FForms;
     std::shared_ptr<IEventSource> FSource;
     std::string FLastError;
