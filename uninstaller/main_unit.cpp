@@ -1,6 +1,7 @@
 #include "uninstaller/main_unit.h"
 
 #include "uninstaller/uninstall_steps.h"
+#include "uninstaller/uninstaller_form.h"
 
 #include "platform/sys/console.h"
 #include "platform/sys/files.h"
@@ -93,12 +94,14 @@ int HandOverCode(const platform::WaitResult& result)
     }
 }
 
-bool CanShowWindows()
+bool CanShowWindows(std::string* reason = nullptr)
 {
     try {
         platform::backend::Current();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        if (reason)
+            *reason = error.what();
         return false;
     }
 }
@@ -358,12 +361,26 @@ int RunUninstaller()
         FindInstallReport();
         RelocateToTemp();
         ParseCommandLine();
-        // The wizard window comes with the fluent controls; until then a run that would open
-        // it says so and ends without uninstalling.
-        std::fprintf(stderr, "TavsUninstaller: the uninstaller window is not built yet; use "
-                             "-silent to uninstall from the command line\n");
-        // Ends as a closed window would (code 1), a temporary copy deleting itself.
-        FinishAndExit();
+        std::string reason;
+        if (!CanShowWindows(&reason)) {
+            std::fprintf(stderr,
+                         "TavsUninstaller: the uninstaller window cannot open (%s); use -silent "
+                         "to uninstall from the command line\n",
+                         reason.c_str());
+            // Ends as a closed window would (code 1), a temporary copy deleting itself.
+            FinishAndExit();
+        }
+        auto& app = platform::Application();
+        app.MainFormOnTaskBar = true;
+        TUninstaller* form = nullptr;
+        app.CreateForm(form);
+        app.Run();
+        // The loop can also end without the window's close (the display went away): that
+        // is no uninstall.
+        if (!s.Finishing) {
+            s.WindowVisible = nullptr;
+            FinishAndExit();
+        }
         return s.ExitCode;
     } catch (const TProcessEnd& end) {
         return end.Code;

@@ -117,16 +117,16 @@ TEST(UninstallerCommandLine, ExitCodes)
         const char* outputStart;
     };
     const std::vector<Case> cases = {
-        {"window mode",
+        {"window mode without a display",
          {},
          {},
-         {"PLATFORM_IS_ADMIN=0"},
+         {"PLATFORM_IS_ADMIN=0", "PLATFORM_UI_BACKEND=", "DISPLAY=", "WAYLAND_DISPLAY="},
          1,
-         "\nTavsUninstaller: the uninstaller window is not built yet"},
-        {"start mode",
+         "\nTavsUninstaller: the uninstaller window cannot open (No display"},
+        {"start mode without a display",
          {"-start"},
          {},
-         {"PLATFORM_IS_ADMIN=0"},
+         {"PLATFORM_IS_ADMIN=0", "PLATFORM_UI_BACKEND=", "DISPLAY=", "WAYLAND_DISPLAY="},
          1,
          "\n(!) User Install Type: false\n(!) Uninstall type: normal\n"},
         {"failed uninstall",
@@ -182,7 +182,10 @@ TEST(UninstallerCommandLine, SwitchForms)
         install.Create();
         std::vector<std::string> args{"-r", ReportOutside(install).string()};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const Result result = RunProgram(args, true, {"PLATFORM_IS_ADMIN=1"});
+        // Without a display the window modes end at once.
+        const Result result = RunProgram(
+            args, true,
+            {"PLATFORM_IS_ADMIN=1", "PLATFORM_UI_BACKEND=", "DISPLAY=", "WAYLAND_DISPLAY="});
         const std::string what = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
         EXPECT_EQ(result.code, c.code) << what << "\n" << result.output;
         EXPECT_EQ(!fs::exists(install.folder), c.removed) << what;
@@ -230,9 +233,11 @@ TEST(UninstallerCommandLine, AllUsersInstallRestartsElevatedAndReportsTheOutcome
     install.Create(platform::HKEY_LOCAL_MACHINE);
     const fs::path report = ReportOutside(install);
 
-    // Window mode: the elevated copy is started and the first process ends with 3.
-    const Result window = RunProgram({"-r", report.string(), "/Keep-App-Data", "with blank"}, true,
-                                     {"PLATFORM_IS_ADMIN=0", elevate});
+    // Window mode: the elevated copy is started and the first process ends with 3 (the copy
+    // has no display, so it does not wait on a window).
+    const Result window = RunProgram(
+        {"-r", report.string(), "/Keep-App-Data", "with blank"}, true,
+        {"PLATFORM_IS_ADMIN=0", elevate, "PLATFORM_UI_BACKEND=", "DISPLAY=", "WAYLAND_DISPLAY="});
     EXPECT_EQ(window.code, 3) << window.output;
     const std::string call = test_support::ReadFile(test_support::TempDir() / "elevated.txt");
     EXPECT_NE(call.find(Uninstaller().string() + "\n-alluser\n-force\n-r\n" + report.string() +

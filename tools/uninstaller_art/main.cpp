@@ -199,9 +199,10 @@ int Run(int argc, char** argv)
         source += "std::string_view " + std::string(picture.function) + "()\n{\n";
         source += "    static const unsigned char data[] = {";
         for (std::size_t i = 0; i < png.size(); ++i) {
+            if (i % 20 == 0)
+                source += "\n        ";
             char hex[8];
-            std::snprintf(hex, sizeof hex, "%s0x%02x,", i % 20 == 0 ? "\n        " : "",
-                          static_cast<unsigned char>(png[i]));
+            std::snprintf(hex, sizeof hex, "0x%02x,", static_cast<unsigned char>(png[i]));
             source += hex;
         }
         source += "\n    };\n    return {reinterpret_cast<const char*>(data), " +

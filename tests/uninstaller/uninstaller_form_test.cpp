@@ -1,0 +1,105 @@
+// The real wizard window on the headless backend: its form file, the texts it fills in, and a
+// whole uninstall clicked through like a user, with the real steps on an installed application.
+
+#include "uninstaller/install_report.h"
+#include "uninstaller/main_unit.h"
+#include "uninstaller/uninstaller_form.h"
+
+#include "tests/support/ui_driver.h"
+#include "tests/support/xvfb.h"
+#include "tests/uninstaller/fixture.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace uninstall_test {
+namespace {
+
+using uninstaller::State;
+using uninstaller::TUninstaller;
+
+class UninstallerFormTest : public testing::Test {
+protected:
+    ~UninstallerFormTest() override { delete form; }
+
+    void Open(Install& install)
+    {
+        install.WriteReport(test_support::TempDir() / "report.ini");
+        uninstaller::ResetState();
+        uninstaller::LoadInstallReport((test_support::TempDir() / "report.ini").string());
+        State().AppOptions.RemoveProgramData = true;
+        platform::Application().CreateForm(form);
+        form->Show();
+        SettleOn(1);
+    }
+
+    // Serves the loop until page P is shown and its slide has ended. The slide's worker hands
+    // every step to this thread, so the loop is served without pauses.
+    void SettleOn(int P)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        bool settled = false;
+        while (!settled && std::chrono::steady_clock::now() < end) {
+            test_support::Serve();
+            settled = State().CurrentPage == P && !form->PanelAnimate->Running() &&
+                      form->Navigation_Next->Enabled();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(settled) << "page " << int(State().CurrentPage);
+        test_support::Serve();
+    }
+
+    void ClickNext()
+    {
+        const auto* b = form->Navigation_Next;
+        test_support::Click(*form, b->Left() + b->Width() / 2, b->Top() + b->Height() / 2);
+    }
+
+    TUninstaller* form = nullptr;
+};
+
+TEST_F(UninstallerFormTest, OpensOnTheWelcomePageWithTheApplicationsName)
+{
+    Install install;
+    install.Create();
+    fs::remove_all(install.data);
+    Open(install);
+    EXPECT_EQ(form->Caption(), "Game Uninstaller");
+    EXPECT_EQ(form->ClientWidth(), 734);
+    EXPECT_EQ(form->ClientHeight(), 461);
+    EXPECT_EQ(form->Program_Title->Text(), "Welcome to Game uninstaller");
+    EXPECT_FALSE(form->Option_RemoveProgramData->Visible()) << "no data folder";
+    EXPECT_EQ(form->Navigation_Next->Text(), "Uninstall");
+    for (int page = 1; page <= 5; ++page)
+        EXPECT_EQ(form->Page(page)->Visible(), page == 1) << page;
+    EXPECT_EQ(form->Page(1)->Left(), 0) << "slid all the way in";
+    EXPECT_EQ(form->Cover_Image->Picture()->Width(), 225);
+}
+
+TEST_F(UninstallerFormTest, ClickingUninstallThenCloseRemovesTheApplication)
+{
+    Install install;
+    install.Create();
+    Open(install);
+    EXPECT_TRUE(form->Option_RemoveProgramData->Visible());
+    ClickNext();
+    SettleOn(3);
+    EXPECT_FALSE(form->Navigation_Next->Visible());
+    SettleOn(4);
+    EXPECT_EQ(form->Navigation_Next->Text(), "Close");
+    EXPECT_EQ(form->Uninstall_Progress->Value(), 100);
+    EXPECT_FALSE(fs::exists(install.folder));
+    EXPECT_FALSE(fs::exists(install.data));
+    EXPECT_FALSE(install.RecordExists());
+    EXPECT_FALSE(form->Page(3)->Visible()) << "the old page is hidden after the slide";
+
+    ClickNext();
+    test_support::Serve();
+    EXPECT_TRUE(State().Finishing);
+    EXPECT_EQ(State().ExitCode, 0);
+    EXPECT_FALSE(form->Visible());
+}
+
+} // namespace
+} // namespace uninstall_test

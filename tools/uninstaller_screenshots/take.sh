@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Screenshots of the uninstaller's five pages, light and dark, taken from the real window on a
+# private Xvfb and driven with real clicks:
+#   tools/uninstaller_screenshots/take.sh [build-dir] [output folder]
+# writes uninstaller-<page>-<theme>.png (welcome, processes, uninstall, success, fail). Nothing
+# of the user's is touched: every run has its own home, state root and made-up application.
+set -euo pipefail
+
+BUILD=${1:-build}
+OUT=$(realpath -m "${2:-docs/screenshots}")
+PROGRAM=$(realpath "$BUILD/bin/TavsUninstaller")
+[ -x "$PROGRAM" ] || { echo "no $BUILD/bin/TavsUninstaller: build it first" >&2; exit 1; }
+mkdir -p "$OUT"
+
+WORK=$(mktemp -d)
+XVFB_PID=
+PIDS=()
+cleanup()
+{
+    set +e
+    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$WORK/display" 2>/dev/null &
+XVFB_PID=$!
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$WORK/display")"
+
+# Client places of the buttons (no window manager, so no frame).
+NEXT=(656 427)
+TERMINATE=(471 344)
+
+click() { xdotool mousemove --window "$1" "$2" "$3" sleep 0.1 click 1; }
+shot() { import -window "$1" "$OUT/uninstaller-$2-$3.png"; }
+
+# A made-up application "Notes" with a program, a data folder and a report beside it.
+make_app()
+{
+    local app=$1
+    mkdir -p "$app/program" "$app/data"
+    cp /bin/sleep "$app/program/Notes"
+    printf '%s\r\n' "[Report]" "Report Version=1.0.0" "[Application]" "Name=Notes" \
+        "Install Path=$app/program" "Data Path=$app/data" "Executable=$app/program/Notes" \
+        "[Configuration]" "Shortcut-Menu=0" "Shortcut-Desktop=0" \
+        "[Installation]" "User Install=1" "Registry Record=" "Registry HIVE=HKCU" \
+        >"$app/InstallReport.ini"
+}
+
+start_uninstaller()
+{
+    local run=$1 theme=$2 app=$3
+    local home="$WORK/$run-home"
+    mkdir -p "$home"/{config,data,cache,runtime,tmp}
+    chmod 700 "$home/runtime"
+    printf '[Desktop]\ncolorscheme=%s\n' "$([ "$theme" = dark ] && echo prefer-dark || echo prefer-light)" \
+        >"$home/desktop.ini"
+    (
+        export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
+        export XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$home/tmp"
+        export PLATFORM_STATE_ROOT="$home/state" PLATFORM_DESKTOP_SETTINGS="$home/desktop.ini"
+        export PLATFORM_UI_BACKEND=sdl PLATFORM_IS_ADMIN=0
+        exec "$PROGRAM" -r "$app/InstallReport.ini"
+    ) >"$WORK/$run.log" 2>&1 &
+    UNINSTALLER=$!
+    PIDS+=("$UNINSTALLER")
+    WINDOW=
+    for _ in $(seq 200); do
+        WINDOW=$(xdotool search --onlyvisible --name '^Notes Uninstaller$' 2>/dev/null | head -n1 || true)
+        [ -n "$WINDOW" ] && break
+        sleep 0.05
+    done
+    [ -n "$WINDOW" ] || { echo "no window for $run" >&2; cat "$WORK/$run.log" >&2; exit 1; }
+    sleep 1 # the first slide has ended
+}
+
+for theme in light dark; do
+    # Welcome, processes, uninstall and success in one run.
+    make_app "$WORK/$theme-ok"
+    "$WORK/$theme-ok/program/Notes" 600 &
+    NOTES=$!
+    PIDS+=("$NOTES")
+    start_uninstaller "$theme-ok" "$theme" "$WORK/$theme-ok"
+    shot "$WINDOW" welcome "$theme"
+    click "$WINDOW" "${NEXT[@]}"
+    sleep 1
+    shot "$WINDOW" processes "$theme"
+    click "$WINDOW" "${TERMINATE[@]}"
+    wait "$NOTES" 2>/dev/null || true
+    click "$WINDOW" "${NEXT[@]}"
+    sleep 1.9 # the second tick has set the bar to a third
+    shot "$WINDOW" uninstall "$theme"
+    sleep 2
+    shot "$WINDOW" success "$theme"
+    click "$WINDOW" "${NEXT[@]}"
+    wait "$UNINSTALLER" 2>/dev/null || true
+
+    # A helper of the application keeps running from its folder: the deletion fails.
+    make_app "$WORK/$theme-fail"
+    cp /bin/sleep "$WORK/$theme-fail/program/helper"
+    "$WORK/$theme-fail/program/helper" 600 &
+    HELPER=$!
+    PIDS+=("$HELPER")
+    start_uninstaller "$theme-fail" "$theme" "$WORK/$theme-fail"
+    click "$WINDOW" "${NEXT[@]}"
+    sleep 3.5
+    shot "$WINDOW" fail "$theme"
+    click "$WINDOW" "${NEXT[@]}"
+    wait "$UNINSTALLER" 2>/dev/null || true
+    kill "$HELPER" 2>/dev/null || true
+done
+echo "screenshots in $OUT"
