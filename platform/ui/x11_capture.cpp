@@ -5,6 +5,9 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -306,5 +309,22 @@ bool WindowManagerRunning(const std::string& display)
     const Window w = child(DefaultRootWindow(d));
     return w != None && child(w) == w;
 }
+
+namespace {
+
+std::atomic<bool> displayLost{false};
+
+int EndOnLostDisplay(Display*)
+{
+    displayLost = true;
+    std::fputs("The connection to the display was lost.\n", stderr);
+    std::exit(1);
+}
+
+} // namespace
+
+void EndProgramWhenDisplayIsLost() { XSetIOErrorHandler(EndOnLostDisplay); }
+
+bool DisplayLost() { return displayLost; }
 
 } // namespace platform::x11

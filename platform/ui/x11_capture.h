@@ -24,4 +24,10 @@ backend::Picture RootWallpaper(const std::string& display, std::uint64_t* stamp,
 // borderless window's caption drag needs).
 bool WindowManagerRunning(const std::string& display);
 
+// A lost connection to the X server (a logout, a server that died) ends the program with code 1
+// and a line on standard error. DisplayLost then holds while the exit handlers run, so nothing
+// shuts the toolkit down through the dead connection: that would wait for an answer forever.
+void EndProgramWhenDisplayIsLost();
+bool DisplayLost();
+
 } // namespace platform::x11

@@ -277,12 +277,16 @@ SdlBackend::SdlBackend()
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw Exception(std::string("Cannot open a display (") + SDL_GetError() +
                         "); set PLATFORM_UI_BACKEND=headless to run without one");
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
+        x11::EndProgramWhenDisplayIsLost();
     wakeEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
 }
 
 SdlBackend::~SdlBackend()
 {
+    if (x11::DisplayLost())
+        return;
     for (auto& [kind, cursor] : cursors_)
         SDL_FreeCursor(cursor);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
