@@ -1,11 +1,9 @@
 #include "kfx/classes.h"
 
-#include <string>
-#include <vector>
-
 #include "kfx/graphics.h"
 #include "kfx/theme_manager.h"
 #include "platform/core/utf8.h"
+
 #include "platform/ui/controls.h"
 
 using namespace platform;
@@ -181,44 +179,41 @@ void FXIconSelect::Assign(const TPersistent* source)
     FImageIndex = from->FImageIndex;
 }
 
-void FXIconSelect::DrawIcon(TCanvas& Canvas, TRect ARectangle) const
+void FXIconSelect::DrawIcon(TCanvas& Canvas, const TRect& ARectangle) const
 {
-    if (ARectangle.Width() <= 0 || ARectangle.Height() <= 0)
-        return;
     switch (FType) {
     case FXIconType::Image:
-        if (FPicture->Graphic())
-            DrawImageInRect(Canvas, ARectangle, FPicture->Graphic(), 0, TDrawMode::CenterFit);
-        break;
+        if (const TGraphic* g = FPicture->Graphic(); g && !g->Empty())
+            DrawImageInRect(Canvas, ARectangle, g, 0, TDrawMode::CenterFit);
+        return;
     case FXIconType::BitMap:
         if (!FBitMap->Empty())
             DrawImageInRect(Canvas, ARectangle, FBitMap.get(), 0, TDrawMode::CenterFit);
-        break;
+        return;
     case FXIconType::ImageList:
-        break;
-    case FXIconType::SegoeIcon: {
-        if (FSegoeText.empty())
-            return;
-        const TFont saved = Canvas.Font();
-        Canvas.Font().SetName(ThemeManager().IconFont);
-        std::size_t at = 0;
-        std::vector<std::string> glyphs;
-        while (at < FSegoeText.size()) {
-            const std::size_t start = at;
-            DecodeUtf8(FSegoeText, at);
-            glyphs.push_back(FSegoeText.substr(start, at - start));
-        }
-        GetMaxFontHeight(Canvas, glyphs.front(), ARectangle.Width(), ARectangle.Height());
-        Canvas.Brush().SetStyle(TBrushStyle::bsClear);
-        for (const std::string& g : glyphs) {
-            const TSize e = Canvas.TextExtent(g);
-            Canvas.TextOut(ARectangle.Left + (ARectangle.Width() - e.cx) / 2,
-                           ARectangle.Top + (ARectangle.Height() - e.cy) / 2, g);
-        }
-        Canvas.Font().Assign(saved);
+        return;
+    case FXIconType::SegoeIcon:
         break;
     }
+    if (FSegoeText.empty() || ARectangle.Width() <= 0 || ARectangle.Height() <= 0)
+        return;
+    TFont savedFont;
+    savedFont.Assign(Canvas.Font());
+    const TBrushStyle savedBrush = Canvas.Brush().Style();
+    Canvas.Font().SetName(ThemeManager().IconFont);
+    std::size_t i = 0;
+    const std::string first = Utf8(DecodeUtf8(FSegoeText, i));
+    Canvas.Font().SetHeight(
+        GetMaxFontHeight(Canvas, first, ARectangle.Width(), ARectangle.Height()));
+    // Clear: a later glyph must not hide the earlier ones behind its own background.
+    Canvas.Brush().SetStyle(TBrushStyle::bsClear);
+    for (i = 0; i < FSegoeText.size();) {
+        const std::string glyph = Utf8(DecodeUtf8(FSegoeText, i));
+        TRect r = ARectangle;
+        DrawText(Canvas, glyph, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
+    Canvas.Brush().SetStyle(savedBrush);
+    Canvas.Font().Assign(savedFont);
 }
 
 } // namespace kfx
