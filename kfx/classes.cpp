@@ -1,5 +1,9 @@
 #include "kfx/classes.h"
 
+#include "kfx/graphics.h"
+#include "kfx/theme_manager.h"
+#include "platform/core/utf8.h"
+
 #include "platform/ui/controls.h"
 
 using namespace platform;
@@ -173,6 +177,43 @@ void FXIconSelect::Assign(const TPersistent* source)
     *FBitMap = *from->FBitMap;
     FSegoeText = from->FSegoeText;
     FImageIndex = from->FImageIndex;
+}
+
+void FXIconSelect::DrawIcon(TCanvas& Canvas, const TRect& ARectangle) const
+{
+    switch (FType) {
+    case FXIconType::Image:
+        if (const TGraphic* g = FPicture->Graphic(); g && !g->Empty())
+            DrawImageInRect(Canvas, ARectangle, g, 0, TDrawMode::CenterFit);
+        return;
+    case FXIconType::BitMap:
+        if (!FBitMap->Empty())
+            DrawImageInRect(Canvas, ARectangle, FBitMap.get(), 0, TDrawMode::CenterFit);
+        return;
+    case FXIconType::ImageList:
+        return;
+    case FXIconType::SegoeIcon:
+        break;
+    }
+    if (FSegoeText.empty() || ARectangle.Width() <= 0 || ARectangle.Height() <= 0)
+        return;
+    TFont savedFont;
+    savedFont.Assign(Canvas.Font());
+    const TBrushStyle savedBrush = Canvas.Brush().Style();
+    Canvas.Font().SetName(ThemeManager().IconFont);
+    std::size_t i = 0;
+    const std::string first = Utf8(DecodeUtf8(FSegoeText, i));
+    Canvas.Font().SetHeight(
+        GetMaxFontHeight(Canvas, first, ARectangle.Width(), ARectangle.Height()));
+    // Clear: a later glyph must not hide the earlier ones behind its own background.
+    Canvas.Brush().SetStyle(TBrushStyle::bsClear);
+    for (i = 0; i < FSegoeText.size();) {
+        const std::string glyph = Utf8(DecodeUtf8(FSegoeText, i));
+        TRect r = ARectangle;
+        DrawText(Canvas, glyph, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    Canvas.Brush().SetStyle(savedBrush);
+    Canvas.Font().Assign(savedFont);
 }
 
 } // namespace kfx

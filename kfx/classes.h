@@ -130,6 +130,12 @@ public:
 
     void Assign(const platform::TPersistent* source) override;
 
+    // Draws the chosen image into the rectangle: a picture or bitmap centred and scaled to fit,
+    // or the glyphs of SegoeText in the theme's icon font at the largest size whose first glyph
+    // fits, each centred on the same spot, so several glyphs build one layered icon. An
+    // image-list entry draws nothing. The canvas's font and brush are left as they were.
+    void DrawIcon(platform::TCanvas& Canvas, const platform::TRect& ARectangle) const;
+
     // The glyph the icon font draws by default.
     static constexpr const char* kDefaultSegoe = "\xEE\x9C\xB4"; // U+E734
 

@@ -351,6 +351,9 @@ void TCustomForm::WndProc(TMessage& message)
     }
     TWinControl::WndProc(message);
     if (message.Msg == WM_ACTIVATE) {
+        FActive = message.WParam != WA_INACTIVE;
+        if (FTitleBar->Control())
+            FTitleBar->Control()->Invalidate();
         TNotifyEvent& handler = message.WParam == WA_INACTIVE ? OnDeactivate : OnActivate;
         if (handler)
             handler(this);

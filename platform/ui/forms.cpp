@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include "platform/ui/std_controls.h"
+
 namespace platform {
 
 // ---------------------------------------------------------------------------------------------
@@ -20,6 +22,51 @@ void TTitleBar::DefineProperties(TClassBuilder<TTitleBar>& c)
     c.Boolean("SystemHeight", &TTitleBar::SystemHeight, &TTitleBar::SetSystemHeight);
     c.Boolean("SystemButtons", &TTitleBar::SystemButtons, &TTitleBar::SetSystemButtons);
     c.Class("Control", &TTitleBar::Control, &TTitleBar::SetControl);
+    c.Boolean("SystemColors", &TTitleBar::SystemColors, &TTitleBar::SetSystemColors).Default(true);
+    static const char* const kRoles[tcColorRoleCount] = {"BackgroundColor",
+                                                         "ForegroundColor",
+                                                         "InactiveBackgroundColor",
+                                                         "InactiveForegroundColor",
+                                                         "ButtonBackgroundColor",
+                                                         "ButtonForegroundColor",
+                                                         "ButtonHoverBackgroundColor",
+                                                         "ButtonHoverForegroundColor",
+                                                         "ButtonPressedBackgroundColor",
+                                                         "ButtonPressedForegroundColor",
+                                                         "ButtonInactiveBackgroundColor",
+                                                         "ButtonInactiveForegroundColor"};
+    for (int i = 0; i < tcColorRoleCount; ++i) {
+        const auto role = static_cast<TColorRole>(i);
+        c.Integer(
+             kRoles[i],
+             [role](TTitleBar* t) { return static_cast<std::int32_t>(t->RoleColor(role)); },
+             [role](TTitleBar* t, std::int32_t v) {
+                 t->SetRoleColor(role, static_cast<TColor>(v));
+             })
+            .Idents("TColor");
+    }
+}
+
+void TTitleBar::SetRoleColor(TColorRole role, TColor value)
+{
+    if (FColors[role] == value)
+        return;
+    FColors[role] = value;
+    Repaint();
+}
+
+void TTitleBar::SetSystemColors(bool v)
+{
+    if (v == FSystemColors)
+        return;
+    FSystemColors = v;
+    Repaint();
+}
+
+void TTitleBar::Repaint()
+{
+    if (FControl)
+        FControl->Invalidate();
 }
 
 void TTitleBar::SetEnabled(bool v)
@@ -73,6 +120,7 @@ void TCustomForm::DefineProperties(TClassBuilder<TCustomForm>& c)
 {
     c.Enum("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle)
         .Default(bsSizeable);
+    c.Set("BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons);
     c.Enum("Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDefaultPosOnly);
     c.Enum("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState)
         .Default(wsNormal);
@@ -182,8 +230,15 @@ backend::HitArea TCustomForm::WindowHitTest(TPoint p)
     }
     if (p.Y >= 0 && p.Y < FTitleBar->Height()) {
         TControl* under = FindControlAt(p, true);
-        if (under == this || (under && under == FTitleBar->Control()))
+        if (under == this)
             return A::Caption;
+        if (under && under == FTitleBar->Control()) {
+            // The caption buttons the panel draws are pressed, not dragged.
+            auto* panel = dynamic_cast<TTitleBarPanel*>(under);
+            const TPoint local = under->ScreenToClient(ClientToScreen(p));
+            if (!panel || panel->CaptionButtonAt(local) == TTitleBarPanel::cbNone)
+                return A::Caption;
+        }
     }
     return A::Client;
 }
@@ -250,6 +305,13 @@ void TCustomForm::HideOverlay()
     FOverlayVisible = false;
     UpdateWindowStyle();
     Invalidate();
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons v)
+{
+    FBorderIcons = v;
+    if (FTitleBar->Control())
+        FTitleBar->Control()->Invalidate();
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle v)

@@ -50,6 +50,10 @@ PLATFORM_ENUM(TPosition, "poDesigned", "poDefault", "poDefaultPosOnly", "poDefau
 enum TWindowState : std::uint8_t { wsNormal, wsMinimized, wsMaximized };
 PLATFORM_ENUM(TWindowState, "wsNormal", "wsMinimized", "wsMaximized")
 
+enum TBorderIcon : std::uint8_t { biSystemMenu, biMinimize, biMaximize, biHelp };
+PLATFORM_ENUM(TBorderIcon, "biSystemMenu", "biMinimize", "biMaximize", "biHelp")
+using TBorderIcons = TSet<TBorderIcon>;
+
 enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
 
 using TModalResult = int;
@@ -94,8 +98,33 @@ public:
     void SetControl(TControl* v) { FControl = v; }
     TPersistent* GetOwner() const override;
 
+    // The bar's colours, for the title-bar panel that paints it (SystemColors off).
+    enum TColorRole : std::uint8_t {
+        tcBackground,
+        tcForeground,
+        tcInactiveBackground,
+        tcInactiveForeground,
+        tcButtonBackground,
+        tcButtonForeground,
+        tcButtonHoverBackground,
+        tcButtonHoverForeground,
+        tcButtonPressedBackground,
+        tcButtonPressedForeground,
+        tcButtonInactiveBackground,
+        tcButtonInactiveForeground,
+        tcColorRoleCount
+    };
+    TColor RoleColor(TColorRole role) const { return FColors[role]; }
+    void SetRoleColor(TColorRole role, TColor value);
+    bool SystemColors() const { return FSystemColors; }
+    void SetSystemColors(bool v);
+
 private:
+    void Repaint();
     TCustomForm* FForm;
+    bool FSystemColors = true;
+    TColor FColors[tcColorRoleCount] = {clWhite,  clBlack, clWhite,  clGray,  clWhite, clBlack,
+                                        0xE5E5E5, clBlack, clSilver, clBlack, clWhite, clGray};
     bool FEnabled = false;
     int FHeight = 31;
     bool FShowCaption = true;
@@ -135,6 +164,10 @@ public:
     // ---- Window ------------------------------------------------------------------------
     TFormBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TFormBorderStyle v);
+    TBorderIcons BorderIcons() const { return FBorderIcons; }
+    void SetBorderIcons(TBorderIcons v);
+    // The window has the keyboard focus of the desktop (last WM_ACTIVATE).
+    bool Active() const { return FActive; }
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition v) { FPosition = v; }
     TWindowState WindowState() const;
@@ -295,6 +328,8 @@ private:
     TColor FOverlayColor = clBlack;
     TPoint FReportedPos{0, 0};
     TFormBorderStyle FBorderStyle = bsSizeable;
+    TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
+    bool FActive = true;
     TPosition FPosition = poDefaultPosOnly;
     TWindowState FWindowState = wsNormal;
     TRect FNormalBounds;

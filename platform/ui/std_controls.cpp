@@ -130,11 +130,6 @@ void TCustomPanel::Paint()
     }
 }
 
-TTitleBarPanel::TTitleBarPanel(TComponent* owner) : TCustomControl(owner)
-{
-    FControlStyle.Exclude(csOpaque);
-    SetBounds(0, 0, 0, 0);
-}
 
 // ---------------------------------------------------------------------------------------------
 // TPaintBox

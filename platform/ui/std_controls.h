@@ -62,12 +62,45 @@ public:
     explicit TPanel(TComponent* owner) : TCustomPanel(owner) {}
 };
 
-// The zero-height panel a form's custom title bar points at.
+// The panel a form's custom title bar points at (its client area). While it is the bar's
+// control, the bar is on, and the window system draws no buttons (SystemButtons off), it paints
+// the bar in the bar's colours (SystemColors off) with the caption and the minimise, maximise
+// and close buttons the form's border asks for, and runs those buttons. A zero-height panel
+// paints nothing.
 class TTitleBarPanel : public TCustomControl {
     PLATFORM_CLASS(TTitleBarPanel, TCustomControl)
 public:
+    enum TCaptionButton : std::uint8_t { cbNone, cbMinimize, cbMaximize, cbClose };
+
     explicit TTitleBarPanel(TComponent* owner);
+    ~TTitleBarPanel() override;
     void PaintBackground() override {}
+    void Paint() override;
+
+    // Whether the panel paints the bar now.
+    bool PaintsTitleBar() const;
+    // The caption button under the point (client coordinates), cbNone elsewhere.
+    TCaptionButton CaptionButtonAt(TPoint p) const;
+    // Where the button lies; empty when the form has no such button.
+    TRect CaptionButtonRect(TCaptionButton button) const;
+    TCaptionButton HotButton() const { return FHot; }
+    TCaptionButton PressedButton() const { return FPressed; }
+    static constexpr int kCaptionButtonWidth = 46;
+
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseLeave() override;
+
+protected:
+    // Room the panel keeps at its right edge for the caption buttons.
+    int CaptionButtonsWidth() const;
+    void PaintCaptionButton(TCanvas& c, TCaptionButton button);
+
+private:
+    void SetHot(TCaptionButton button);
+    TCaptionButton FHot = cbNone;
+    TCaptionButton FPressed = cbNone;
 };
 
 class TPaintBox : public TGraphicControl {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "kfx/classes.h"
 #include "platform/core/exceptions.h"
 
@@ -116,4 +119,93 @@ TEST(IconSelect, DefaultsAndAnAssignThatCopiesEveryField)
     // The copy owns its own bitmap.
     icon.SetSelectBitmap(TBitmap(8, 8));
     EXPECT_EQ(copy.SelectBitmap().Width(), 3);
+}
+
+namespace {
+
+TBitmap WhiteSheet(int w, int h)
+{
+    TBitmap b(w, h);
+    b.Canvas().Brush().SetColor(clWhite);
+    b.Canvas().FillRect(Rect(0, 0, w, h));
+    return b;
+}
+
+// The pixels darker than mid-grey.
+std::vector<bool> Ink(TBitmap& b)
+{
+    std::vector<bool> ink;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            ink.push_back((b.Canvas().Pixel(x, y) & 0xFF) < 128);
+    return ink;
+}
+
+TBitmap DrawGlyphs(const std::string& text)
+{
+    TBitmap b = WhiteSheet(48, 48);
+    b.Canvas().Font().SetColor(clBlack);
+    FXIconSelect icon;
+    icon.SetSelectSegoe(text);
+    icon.DrawIcon(b.Canvas(), Rect(4, 4, 44, 44));
+    return b;
+}
+
+} // namespace
+
+TEST(IconSelect, LaterGlyphsLieOverTheFirstAtTheSameSizeAndPlace)
+{
+    const std::string outline = "\xEE\x9C\xB4", filled = "\xEE\x9C\xB5"; // U+E734, U+E735
+    // Ink of `under` that `over` lacks, and ink of `over` beyond `under`.
+    auto compare = [](TBitmap& under, TBitmap& over, int& lost, int& added) {
+        const std::vector<bool> a = Ink(under), b = Ink(over);
+        lost = added = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            lost += a[i] && !b[i];
+            added += b[i] && !a[i];
+        }
+    };
+    TBitmap one = DrawGlyphs(outline), twice = DrawGlyphs(outline + outline);
+    const std::vector<bool> inkOne = Ink(one);
+    ASSERT_GT(std::count(inkOne.begin(), inkOne.end(), true), 20);
+    int lost = 0, added = 0;
+    compare(one, twice, lost, added);
+    EXPECT_EQ(lost, 0);
+    EXPECT_LT(added, 40); // the same glyph on the same spot: only its edges darken
+    // A second glyph hides nothing of the first; both take the first glyph's size.
+    TBitmap base = DrawGlyphs(filled), layered = DrawGlyphs(filled + outline);
+    compare(base, layered, lost, added);
+    EXPECT_EQ(lost, 0);
+}
+
+TEST(IconSelect, PicturesFitCentredAndTheCanvasIsLeftAsItWas)
+{
+    TBitmap red(20, 10);
+    red.Canvas().Brush().SetColor(clRed);
+    red.Canvas().FillRect(Rect(0, 0, 20, 10));
+    FXIconSelect icon;
+    icon.SetIconType(FXIconType::BitMap);
+    icon.SetSelectBitmap(red);
+    TBitmap sheet = WhiteSheet(40, 40);
+    sheet.Canvas().Font().SetName("Segoe UI");
+    sheet.Canvas().Font().SetHeight(-13);
+    icon.DrawIcon(sheet.Canvas(), Rect(0, 0, 40, 40));
+    // 20 x 10 scaled to 40 x 20, centred: rows 10 to 29.
+    EXPECT_EQ(ColorToRGB(sheet.Canvas().Pixel(20, 5)), clWhite);
+    EXPECT_EQ(ColorToRGB(sheet.Canvas().Pixel(20, 20)), clRed);
+    EXPECT_EQ(ColorToRGB(sheet.Canvas().Pixel(1, 11)), clRed);
+    EXPECT_EQ(ColorToRGB(sheet.Canvas().Pixel(20, 34)), clWhite);
+
+    // An image-list entry draws nothing; the glyph path restores the font.
+    icon.SetIconType(FXIconType::ImageList);
+    TBitmap blank = WhiteSheet(40, 40);
+    icon.DrawIcon(blank.Canvas(), Rect(0, 0, 40, 40));
+    EXPECT_EQ(Ink(blank), std::vector<bool>(1600, false));
+    icon.SetIconType(FXIconType::SegoeIcon);
+    icon.DrawIcon(sheet.Canvas(), Rect(0, 0, 40, 40));
+    EXPECT_EQ(sheet.Canvas().Font().Name(), "Segoe UI");
+    EXPECT_EQ(sheet.Canvas().Font().Height(), -13);
+    // A zero-size rectangle draws nothing and does not fail.
+    icon.DrawIcon(blank.Canvas(), Rect(5, 5, 5, 5));
+    EXPECT_EQ(Ink(blank), std::vector<bool>(1600, false));
 }
