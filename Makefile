@@ -3,8 +3,6 @@
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
-# The test programs that hold thread tests.
-TSAN_TARGETS = platform_core_tests tav_tests kfx_tests
 SOURCES     = $(shell git ls-files -co --exclude-standard -- '*.cpp' '*.h' '*.c' 2>/dev/null)
 
 # make install       Chess system-wide in /opt/Tavrin Software/Chess (as root; DESKTOP=1 adds
@@ -42,11 +40,12 @@ asan-test: bootstrap
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -E 'EndToEnd'
 
-# Tests whose suite name says Thread, under ThreadSanitizer.
+# The tests labelled `thread` (THREAD_TESTS in their CMakeLists) under ThreadSanitizer; only the
+# programs that hold them are built.
 tsan-test: bootstrap
 	@cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_BENCHMARKS=OFF >/dev/null
-	@cmake --build build-tsan -j $(JOBS) --target $(TSAN_TARGETS)
-	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -R 'Thread'
+	@cmake --build build-tsan -j $(JOBS) --target thread_tests
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L thread
 
 # Every libFuzzer target (clang, ASan + UBSan) for FUZZ_SECONDS each, starting from the seeds in
 # tests/data/fuzz/<name>; what a run finds is kept in build-fuzz/corpus and build-fuzz/findings.

@@ -21,8 +21,11 @@ endfunction()
 # One GoogleTest program per library: every *_test.cpp below the calling folder.
 # Each test case runs in its own process (discovered at test time), so the isolated
 # HOME/XDG/state folders of tests/support are fresh for every case.
+# THREAD_TESTS lists GoogleTest patterns of the cases that run threads: they carry the CTest
+# label `thread` (`ctest -L thread` under ThreadSanitizer), and the program joins the
+# `thread_tests` target that builds every program holding such cases.
 function(project_test_suite name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;THREAD_TESTS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT sources)
     return()
@@ -32,8 +35,18 @@ function(project_test_suite name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  if(NOT ARG_THREAD_TESTS)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    return()
+  endif()
+  # Two discoveries that split the cases, so each is registered once.
+  string(JOIN ":" threads ${ARG_THREAD_TESTS})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+                       TEST_FILTER "-${threads}" PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       TEST_FILTER "${threads}" PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS thread)
+  add_dependencies(thread_tests ${name})
 endfunction()
 
 # Adds every immediate subfolder that has a CMakeLists.txt (tools/, bench/).

@@ -115,20 +115,8 @@ bool DeleteReportedFolder(const std::string& path, bool checkInUse)
 
 void Step2Files()
 {
-    TMainUnit& s = State();
-    try {
-        if (!DeleteReportedFolder(s.AppOptions.InstallPath, true)) {
-            s.ErrorOccurred = true;
-            return;
-        }
-        if (s.AppOptions.RemoveProgramData) {
-            platform::TActAsUser asUser(platform::ElevatingUser());
-            if (!DeleteReportedFolder(s.AppOptions.AppDataPath, false))
-                s.ErrorOccurred = true;
-        }
-    } catch (const std::exception&) {
-        s.ErrorOccurred = true;
-    }
+    if (!UninstallFiles(State().AppOptions))
+        State().ErrorOccurred = true;
 }
 
 void Step3Records()
@@ -160,6 +148,22 @@ void UninstallStep(int Step)
         break;
     default:
         break;
+    }
+}
+
+bool UninstallFiles(const TAppOptions& Options)
+{
+    try {
+        if (!DeleteReportedFolder(Options.InstallPath, true))
+            return false;
+        if (Options.RemoveProgramData) {
+            platform::TActAsUser asUser(platform::ElevatingUser());
+            if (!DeleteReportedFolder(Options.AppDataPath, false))
+                return false;
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
     }
 }
 

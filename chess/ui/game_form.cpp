@@ -190,39 +190,49 @@ void TGameForm::ShowModalDialog(platform::TCustomForm& Dialog)
     PlaySound(CloseMenuSound);
 }
 
+// The dialogs are components of the game form, made for one showing and freed by Free when it
+// ends (Free marks them destroying before their controls go). Should a showing throw, the form
+// still owns the dialog and frees it with itself.
 void TGameForm::MakeError(const std::string& Title, const std::string& Text)
 {
-    std::unique_ptr<TErrorForm> dialog(new TErrorForm(this));
+    auto* dialog = new TErrorForm(this);
     dialog->SetError(Title, Text);
     ShowModalDialog(*dialog);
+    dialog->Free();
 }
 
 void TGameForm::ShowSettings()
 {
-    std::unique_ptr<TSettingsForm> dialog(new TSettingsForm(this));
+    auto* dialog = new TSettingsForm(this);
     dialog->LoadSettings();
     ShowModalDialog(*dialog);
+    dialog->Free();
 }
 
 void TGameForm::ShowAbout()
 {
-    std::unique_ptr<TAboutForm> dialog(new TAboutForm(this));
+    auto* dialog = new TAboutForm(this);
     ShowModalDialog(*dialog);
+    dialog->Free();
 }
 
 int TGameForm::ShowPromotionDialog()
 {
     // Shown as it is: no background copy and no closing sound.
-    std::unique_ptr<TPromoteForm> dialog(new TPromoteForm(this));
-    return dialog->ShowModal();
+    auto* dialog = new TPromoteForm(this);
+    const int result = dialog->ShowModal();
+    dialog->Free();
+    return result;
 }
 
 int TGameForm::ShowGameOverDialog(const std::string& Title)
 {
-    std::unique_ptr<TWinForm> dialog(new TWinForm(this));
+    auto* dialog = new TWinForm(this);
     CopyBackgroundTo(*dialog);
     dialog->WinTitle->SetCaption(Title);
-    return dialog->ShowModal();
+    const int result = dialog->ShowModal();
+    dialog->Free();
+    return result;
 }
 
 // ---- IGameHost -------------------------------------------------------------------------------

@@ -257,11 +257,19 @@ void TApplicationCore::Wait()
     RunHandler([this] { Idle(); });
     if (Terminated())
         return;
+    {
+        // DispatchPending may have taken the wake-up of a hand-over or message posted after
+        // ServePending looked at the queues: serve it instead of waiting for another.
+        Loop& loop = TheLoop();
+        std::lock_guard lock(loop.mutex);
+        if (!loop.handovers.empty() || !loop.posted.empty())
+            return;
+    }
     std::optional<std::chrono::milliseconds> timeout;
     if (std::optional<ClockTime> deadline = detail::NextTimerDeadline())
         timeout = CurrentClockShared()->RealTimeUntil(*deadline);
-    // Anything posted since ServePending looked has woken the source already, so this returns
-    // at once for it; nothing is lost between the look and the wait.
+    // Anything posted since the look above has woken the source, so this returns at once for
+    // it; nothing is lost between the look and the wait.
     std::shared_ptr<IEventSource> source = EventSource();
     try {
         source->WaitAndDispatch(timeout);

@@ -22,10 +22,11 @@ void CheckImageSize(std::int64_t width, std::int64_t height, const std::string& 
                               std::to_string(height) + ")");
 }
 
-bool InputCanFill(std::int64_t width, std::int64_t height, std::size_t inputBytes)
+bool InputCanFill(std::int64_t width, std::int64_t height, std::size_t inputBytes,
+                  int decodedBytesPerPixel)
 {
     const std::int64_t pixels = width * height;
-    return pixels <= kPixelsAlwaysAllowed ||
+    return pixels * decodedBytesPerPixel <= kDecodedBytesAlwaysAllowed ||
            pixels / kMaxPixelsPerInputByte <= std::int64_t(inputBytes);
 }
 

@@ -34,8 +34,10 @@ struct GifCloser {
     }
 };
 
-// Total decoded frame memory allowed for one animation.
+// Decoded frame indices allowed for one animation.
 constexpr std::size_t kMaxFrameBytes = std::size_t(512) << 20;
+
+const std::vector<TGIFImage::Frame> kNoFrames;
 
 } // namespace
 
@@ -50,7 +52,10 @@ TGIFImage& TGIFImage::operator=(const TGIFImage& other)
     FWidth = other.FWidth;
     FHeight = other.FHeight;
     FLoopCount = other.FLoopCount;
-    FFrames = other.FFrames; // frames are immutable once decoded: sharing is safe
+    FFrames = other.FFrames;
+    FCanvas.reset();
+    FComposed = -1;
+    FSaved.clear();
     FSource = other.FSource;
     FAnimate = other.FAnimate;
     FSpeed = other.FSpeed;
@@ -85,14 +90,11 @@ void TGIFImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
     if (!InputCanFill(width, height, size))
         fail("the data is too short for the declared size " + std::to_string(width) + " x " +
              std::to_string(height));
-    // Frames are kept composed at the screen's size: their memory is held to what the file's
-    // length can justify (an animation of real pictures stays far below it).
+    // Frames keep only their own rectangle's indices; the canvas is composed when drawn. What
+    // they hold together is still bounded by what the file's length can justify.
     const std::size_t frameBudget =
         std::min(kMaxFrameBytes, std::max<std::size_t>(std::size_t(16) << 20, size * 4096));
-
-    const std::size_t frameBytes = std::size_t(width) * height * 4;
-    std::vector<std::uint32_t> canvas(std::size_t(width) * height, 0); // premultiplied ARGB
-    std::vector<std::uint32_t> previous;
+    std::size_t frameBytes = 0;
     std::vector<Frame> frames;
     std::vector<GifPixelType> line;
     GraphicsControlBlock gcb{};
@@ -100,8 +102,6 @@ void TGIFImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
     bool haveGcb = false;
     int loopCount = 0;
     bool transparent = false;
-    int lastDisposal = DISPOSAL_UNSPECIFIED;
-    int lastLeft = 0, lastTop = 0, lastWidth = 0, lastHeight = 0;
 
     while (true) {
         GifRecordType record;
@@ -142,80 +142,50 @@ void TGIFImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
         if (desc.Width <= 0 || desc.Height <= 0 || desc.Width > kMaxImageSide ||
             desc.Height > kMaxImageSide || !InputCanFill(desc.Width, desc.Height, size))
             fail("bad frame size");
-        if ((frames.size() + 2) * frameBytes > frameBudget)
-            fail("too many frames for the file's length");
-        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
 
-        // Dispose of the previous frame.
-        if (lastDisposal == DISPOSE_BACKGROUND) {
-            for (int y = std::max(0, lastTop); y < std::min(height, lastTop + lastHeight); ++y)
-                for (int x = std::max(0, lastLeft); x < std::min(width, lastLeft + lastWidth); ++x)
-                    canvas[std::size_t(y) * width + x] = 0;
-        } else if (lastDisposal == DISPOSE_PREVIOUS && !previous.empty()) {
-            canvas = previous;
-        }
-        const int disposal = haveGcb ? gcb.DisposalMode : DISPOSAL_UNSPECIFIED;
-        if (disposal == DISPOSE_PREVIOUS)
-            previous = canvas;
+        Frame frame;
+        frame.left = std::clamp(desc.Left, 0, width);
+        frame.top = std::clamp(desc.Top, 0, height);
+        frame.width = std::min(width, desc.Left + desc.Width) - frame.left;
+        frame.height = std::min(height, desc.Top + desc.Height) - frame.top;
+        if (frame.width <= 0 || frame.height <= 0)
+            frame.width = frame.height = 0; // paints nothing on the screen
+        frameBytes += std::size_t(frame.width) * frame.height;
+        if (frameBytes > frameBudget)
+            fail("too many frames for the file's length");
+        frame.indices.resize(std::size_t(frame.width) * frame.height);
+        frame.disposal = haveGcb ? gcb.DisposalMode : DISPOSAL_UNSPECIFIED;
+        frame.delayMs = haveGcb && gcb.DelayTime * 10 >= 20 ? gcb.DelayTime * 10 : 100;
         const int transparentIndex = haveGcb ? gcb.TransparentColor : NO_TRANSPARENT_COLOR;
         if (transparentIndex != NO_TRANSPARENT_COLOR)
             transparent = true;
+        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+        for (int i = 0; i < 256; ++i) {
+            std::uint32_t pixel = 0xFF000000u; // an index beyond the colour map draws black
+            if (map && i < map->ColorCount) {
+                const GifColorType& c = map->Colors[i];
+                pixel |= std::uint32_t(c.Red) << 16 | std::uint32_t(c.Green) << 8 | c.Blue;
+            }
+            frame.colours[std::size_t(i)] = i == transparentIndex ? 0 : pixel;
+        }
 
         // Rows arrive in interlace order when the frame is interlaced.
-        std::vector<int> rowOrder;
-        rowOrder.reserve(desc.Height);
-        if (desc.Interlace) {
-            static const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
-            for (int pass = 0; pass < 4; ++pass)
-                for (int y = start[pass]; y < desc.Height; y += step[pass])
-                    rowOrder.push_back(y);
-        } else {
-            for (int y = 0; y < desc.Height; ++y)
-                rowOrder.push_back(y);
-        }
-        line.assign(desc.Width, 0);
-        for (int row : rowOrder) {
-            if (DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR)
-                fail("the image data is truncated or corrupt");
-            const int y = desc.Top + row;
-            if (y < 0 || y >= height)
-                continue;
-            for (int i = 0; i < desc.Width; ++i) {
-                const int x = desc.Left + i;
-                if (x < 0 || x >= width)
+        static const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+        const int passes = desc.Interlace ? 4 : 1;
+        line.assign(std::size_t(desc.Width), 0);
+        for (int pass = 0; pass < passes; ++pass) {
+            for (int row = desc.Interlace ? start[pass] : 0; row < desc.Height;
+                 row += desc.Interlace ? step[pass] : 1) {
+                if (DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR)
+                    fail("the image data is truncated or corrupt");
+                const int y = desc.Top + row - frame.top;
+                if (y < 0 || y >= frame.height)
                     continue;
-                const int index = line[i];
-                if (index == transparentIndex)
-                    continue;
-                std::uint32_t pixel = 0xFF000000u;
-                if (map && index < map->ColorCount) {
-                    const GifColorType& c = map->Colors[index];
-                    pixel |= std::uint32_t(c.Red) << 16 | std::uint32_t(c.Green) << 8 | c.Blue;
-                }
-                canvas[std::size_t(y) * width + x] = pixel;
+                std::memcpy(&frame.indices[std::size_t(y) * frame.width],
+                            &line[std::size_t(frame.left - desc.Left)], std::size_t(frame.width));
             }
         }
-
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(surface);
-            fail("out of memory");
-        }
-        const int stride = cairo_image_surface_get_stride(surface);
-        auto* bytes = cairo_image_surface_get_data(surface);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(bytes + std::size_t(y) * stride, &canvas[std::size_t(y) * width],
-                        std::size_t(width) * 4);
-        cairo_surface_mark_dirty(surface);
-        const int delay = haveGcb ? gcb.DelayTime * 10 : 0;
-        frames.push_back({std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy),
-                          delay >= 20 ? delay : 100});
-
-        lastDisposal = disposal;
-        lastLeft = desc.Left;
-        lastTop = desc.Top;
-        lastWidth = desc.Width;
-        lastHeight = desc.Height;
+        frames.push_back(std::move(frame));
         haveGcb = false;
         gcb = GraphicsControlBlock{};
         gcb.TransparentColor = NO_TRANSPARENT_COLOR;
@@ -226,7 +196,10 @@ void TGIFImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
     FWidth = width;
     FHeight = height;
     FLoopCount = loopCount;
-    FFrames = std::move(frames);
+    FFrames = std::make_shared<const std::vector<Frame>>(std::move(frames));
+    FCanvas.reset();
+    FComposed = -1;
+    FSaved.clear();
     FSource.assign(data, data + size);
     FFrameIndex = 0;
     FTransparent = transparent;
@@ -234,10 +207,15 @@ void TGIFImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
     Changed();
 }
 
+const std::vector<TGIFImage::Frame>& TGIFImage::Frames() const
+{
+    return FFrames ? *FFrames : kNoFrames;
+}
+
 std::int64_t TGIFImage::TotalMs() const
 {
     std::int64_t total = 0;
-    for (const auto& f : FFrames)
+    for (const auto& f : Frames())
         total += f.delayMs;
     return total;
 }
@@ -251,33 +229,33 @@ std::int64_t TGIFImage::Elapsed() const
 
 int TGIFImage::CurrentFrame() const
 {
-    if (!FAnimate || FFrames.size() < 2)
-        return FFrames.empty() ? 0 : std::min<int>(FFrameIndex, int(FFrames.size()) - 1);
+    if (!FAnimate || Frames().size() < 2)
+        return Frames().empty() ? 0 : std::min<int>(FFrameIndex, int(Frames().size()) - 1);
     std::int64_t t = Elapsed();
     const std::int64_t total = TotalMs();
     if (FLoop)
         t %= total;
     else if (t >= total)
-        return int(FFrames.size()) - 1;
-    for (std::size_t i = 0; i < FFrames.size(); ++i) {
-        if (t < FFrames[i].delayMs)
+        return int(Frames().size()) - 1;
+    for (std::size_t i = 0; i < Frames().size(); ++i) {
+        if (t < Frames()[i].delayMs)
             return int(i);
-        t -= FFrames[i].delayMs;
+        t -= Frames()[i].delayMs;
     }
-    return int(FFrames.size()) - 1;
+    return int(Frames().size()) - 1;
 }
 
 void TGIFImage::SetCurrentFrame(int index)
 {
-    if (FFrames.empty())
+    if (Frames().empty())
         return;
-    FFrameIndex = std::clamp(index, 0, int(FFrames.size()) - 1);
+    FFrameIndex = std::clamp(index, 0, int(Frames().size()) - 1);
     Changed();
 }
 
 int TGIFImage::TimeToNextFrame() const
 {
-    if (!FAnimate || FFrames.size() < 2)
+    if (!FAnimate || Frames().size() < 2)
         return -1;
     std::int64_t t = Elapsed();
     const std::int64_t total = TotalMs();
@@ -286,7 +264,7 @@ int TGIFImage::TimeToNextFrame() const
     else if (t >= total)
         return -1;
     std::int64_t end = 0;
-    for (const auto& f : FFrames) {
+    for (const auto& f : Frames()) {
         end += f.delayMs;
         if (t < end)
             return int(std::max<std::int64_t>(1, (end - t) * 100 / std::max(1, FSpeed)));
@@ -321,11 +299,80 @@ void TGIFImage::SetAnimationSpeed(int value)
     }
 }
 
+void TGIFImage::ComposeTo(int index) const
+{
+    const std::vector<Frame>& frames = Frames();
+    if (FCanvas && cairo_surface_get_reference_count(FCanvas.get()) > 1 && FComposed != index) {
+        // Someone still holds the frame drawn last: carry on in a copy, never under their feet.
+        SurfacePtr copy(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, FWidth, FHeight));
+        if (cairo_surface_status(copy.get()) != CAIRO_STATUS_SUCCESS)
+            throw EOutOfResources("Out of memory drawing a GIF image");
+        cairo_surface_flush(FCanvas.get());
+        std::memcpy(cairo_image_surface_get_data(copy.get()),
+                    cairo_image_surface_get_data(FCanvas.get()),
+                    std::size_t(cairo_image_surface_get_stride(copy.get())) * FHeight);
+        FCanvas = std::move(copy);
+    }
+    if (!FCanvas || FComposed > index) {
+        if (!FCanvas) {
+            FCanvas.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, FWidth, FHeight));
+            if (cairo_surface_status(FCanvas.get()) != CAIRO_STATUS_SUCCESS) {
+                FCanvas.reset();
+                throw EOutOfResources("Out of memory drawing a GIF image");
+            }
+        }
+        cairo_surface_flush(FCanvas.get());
+        std::memset(cairo_image_surface_get_data(FCanvas.get()), 0,
+                    std::size_t(cairo_image_surface_get_stride(FCanvas.get())) * FHeight);
+        FComposed = -1;
+    }
+    if (FComposed == index)
+        return;
+    cairo_surface_flush(FCanvas.get());
+    auto* data = cairo_image_surface_get_data(FCanvas.get());
+    const std::size_t stride = std::size_t(cairo_image_surface_get_stride(FCanvas.get()));
+    const auto row = [&](int y, int x) {
+        return reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride) + x;
+    };
+    while (FComposed < index) {
+        if (FComposed >= 0) {
+            // Dispose of the frame shown before drawing the next one.
+            const Frame& shown = frames[std::size_t(FComposed)];
+            if (shown.disposal == DISPOSE_BACKGROUND) {
+                for (int y = 0; y < shown.height; ++y)
+                    std::fill_n(row(shown.top + y, shown.left), shown.width, 0u);
+            } else if (shown.disposal == DISPOSE_PREVIOUS &&
+                       FSaved.size() == shown.indices.size()) {
+                for (int y = 0; y < shown.height; ++y)
+                    std::copy_n(&FSaved[std::size_t(y) * shown.width], shown.width,
+                                row(shown.top + y, shown.left));
+            }
+        }
+        const Frame& frame = frames[std::size_t(++FComposed)];
+        FSaved.clear();
+        if (frame.disposal == DISPOSE_PREVIOUS) {
+            FSaved.resize(frame.indices.size());
+            for (int y = 0; y < frame.height; ++y)
+                std::copy_n(row(frame.top + y, frame.left), frame.width,
+                            &FSaved[std::size_t(y) * frame.width]);
+        }
+        const std::uint8_t* in = frame.indices.data();
+        for (int y = 0; y < frame.height; ++y) {
+            std::uint32_t* out = row(frame.top + y, frame.left);
+            for (int x = 0; x < frame.width; ++x, ++in)
+                if (const std::uint32_t pixel = frame.colours[*in])
+                    out[x] = pixel;
+        }
+    }
+    cairo_surface_mark_dirty(FCanvas.get());
+}
+
 SurfacePtr TGIFImage::Render() const
 {
-    if (FFrames.empty())
+    if (Frames().empty())
         return nullptr;
-    return SurfacePtr(cairo_surface_reference(FFrames[std::size_t(CurrentFrame())].surface.get()));
+    ComposeTo(CurrentFrame());
+    return SurfacePtr(cairo_surface_reference(FCanvas.get()));
 }
 
 } // namespace platform

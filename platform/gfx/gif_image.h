@@ -1,12 +1,16 @@
 #pragma once
 
-// GIF pictures: every frame composed onto the logical screen with its delay; animation runs on
-// a clock (steady by default, injectable for tests) so that drawing picks the current frame.
-// An owner that animates asks TimeToNextFrame() to schedule its next repaint: nothing polls.
+// GIF pictures: every frame kept as the rectangle it paints, with its delay and disposal; the
+// frame drawn is composed onto one screen-sized canvas when it is asked for, so memory follows
+// what the file holds rather than frames x screen. Animation runs on a clock (steady by default,
+// injectable for tests) so that drawing picks the current frame. An owner that animates asks
+// TimeToNextFrame() to schedule its next repaint: nothing polls.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/gfx/graphics.h"
@@ -18,8 +22,13 @@ public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
     struct Frame {
-        std::shared_ptr<cairo_surface_t> surface; // premultiplied, logical screen size
         int delayMs = 100;
+        // The part of the screen the frame paints, clipped to the screen.
+        int left = 0, top = 0, width = 0, height = 0;
+        int disposal = 0; // giflib's DISPOSE_* of this frame, applied before the next one
+        std::vector<std::uint8_t> indices; // width x height, row by row
+        // Premultiplied colour per index; 0 for the transparent index (drawn pixels are opaque).
+        std::array<std::uint32_t, 256> colours{};
     };
 
     TGIFImage();
@@ -30,7 +39,7 @@ public:
     int Width() const override { return FWidth; }
     int Height() const override { return FHeight; }
 
-    const std::vector<Frame>& Frames() const { return FFrames; }
+    const std::vector<Frame>& Frames() const;
     // Loop count of the file (0 = forever); only read, looping is governed by AnimateLoop.
     int FileLoopCount() const { return FLoopCount; }
 
@@ -60,11 +69,16 @@ private:
     // Position in the animation (ms of file time) and its total length.
     std::int64_t Elapsed() const;
     std::int64_t TotalMs() const;
+    // Brings the canvas to frame `index`, stepping on from the frame it shows when it can.
+    void ComposeTo(int index) const;
 
     int FWidth = 0;
     int FHeight = 0;
     int FLoopCount = 0;
-    std::vector<Frame> FFrames;
+    std::shared_ptr<const std::vector<Frame>> FFrames; // shared by copies: never changed
+    mutable SurfacePtr FCanvas;
+    mutable int FComposed = -1;                // frame the canvas shows
+    mutable std::vector<std::uint32_t> FSaved; // under that frame, when it restores "previous"
     std::vector<std::uint8_t> FSource;
     bool FAnimate = false;
     int FSpeed = 100;

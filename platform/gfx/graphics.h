@@ -46,12 +46,14 @@ constexpr std::int64_t kMaxImagePixels = std::int64_t(1) << 26;
 // Throws EInvalidGraphic (naming `what`) when the size is empty or too large.
 void CheckImageSize(std::int64_t width, std::int64_t height, const std::string& what);
 // Whether `inputBytes` of compressed data can fill a picture of this size. No codec we read
-// expands its data by more than deflate's 1032 to 1 at a byte per pixel, and every picture up to
-// two megapixels is let through whatever its file's length, so a few hundred bytes cannot make
-// the decoder allocate or work for a huge declared size.
+// expands its data by more than deflate's 1032 to 1 at a byte per pixel, so a few hundred bytes
+// cannot make the decoder allocate or work for a huge declared size. A picture whose decoded
+// form (`decodedBytesPerPixel`, counted up to its first drawing) fits in 12 MB is let through
+// whatever its file's length, so a short file decodes within 16 MB.
 constexpr std::int64_t kMaxPixelsPerInputByte = 1032;
-constexpr std::int64_t kPixelsAlwaysAllowed = std::int64_t(1) << 21;
-bool InputCanFill(std::int64_t width, std::int64_t height, std::size_t inputBytes);
+constexpr std::int64_t kDecodedBytesAlwaysAllowed = std::int64_t(12) << 20;
+bool InputCanFill(std::int64_t width, std::int64_t height, std::size_t inputBytes,
+                  int decodedBytesPerPixel = 4);
 
 class TGraphic {
 public:

@@ -80,7 +80,9 @@ void TJPEGImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, cons
                       info.image_height);
         std::longjmp(err.jump, 1);
     }
-    if (!InputCanFill(info.image_width, info.image_height, size)) {
+    // The drawing surface, and a coefficient buffer per component for a multi-scan file.
+    const int decodedPerPixel = 4 + (jpeg_has_multiple_scans(&info) ? 2 * info.num_components : 0);
+    if (!InputCanFill(info.image_width, info.image_height, size, decodedPerPixel)) {
         std::snprintf(err.message, sizeof err.message,
                       "the data is too short for the declared size %u x %u", info.image_width,
                       info.image_height);

@@ -65,7 +65,7 @@ TPngImage& TPngImage::operator=(const TPngImage& other)
     FHasAlpha = other.FHasAlpha;
     FPalette = other.FPalette;
     FTrns = other.FTrns;
-    FRGBA = other.StraightPixels();
+    FRGBA = other.FIndices.empty() ? other.StraightPixels() : other.FRGBA;
     FIndices = other.FIndices;
     FTransparent = other.FTransparent;
     FCache.reset();
@@ -169,7 +169,16 @@ void TPngImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
         decoded->problem = "unsupported size " + std::to_string(w) + " x " + std::to_string(h);
         png_longjmp(png, 1);
     }
-    if (!InputCanFill(w, h, size)) {
+    // Decoded bytes per pixel up to the first drawing: indices and the drawing surface for a
+    // palette; straight and premultiplied colours with alpha; the drawing surface alone
+    // otherwise. The rows, each with its filter byte, must come out of deflate (at most 1032:1).
+    const bool alpha =
+        (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    const int decodedPerPixel = colorType == PNG_COLOR_TYPE_PALETTE ? 5 : alpha ? 8 : 4;
+    const std::int64_t filteredRow =
+        1 + (std::int64_t(w) * png_get_channels(png, info) * bitDepth + 7) / 8;
+    if (!InputCanFill(w, h, size, decodedPerPixel) ||
+        filteredRow * h / kMaxPixelsPerInputByte > std::int64_t(size)) {
         decoded->problem = "the data is too short for the declared size " + std::to_string(w) +
                            " x " + std::to_string(h);
         png_longjmp(png, 1);
@@ -242,19 +251,6 @@ void TPngImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
 
     if (colorType == PNG_COLOR_TYPE_PALETTE) {
         decoded->indices = std::move(decoded->rows);
-        decoded->rgba.resize(std::size_t(w) * h * 4);
-        for (std::size_t i = 0; i < decoded->indices.size(); ++i) {
-            const std::uint8_t index = decoded->indices[i];
-            std::uint8_t* p = &decoded->rgba[i * 4];
-            if (index < decoded->palette.size()) {
-                p[0] = decoded->palette[index][0];
-                p[1] = decoded->palette[index][1];
-                p[2] = decoded->palette[index][2];
-            } else {
-                p[0] = p[1] = p[2] = 0; // index beyond the palette: black
-            }
-            p[3] = index < decoded->trns.size() ? decoded->trns[index] : 255;
-        }
     } else {
         decoded->rgba = std::move(decoded->rows);
     }
@@ -342,9 +338,25 @@ std::vector<std::uint8_t> TPngImage::SaveToMemory() const
     return EncodePngRGBA(FWidth, FHeight, StraightPixels().data(), FHasAlpha);
 }
 
+std::array<std::uint8_t, 4> TPngImage::PaletteEntry(std::uint8_t index) const
+{
+    std::array<std::uint8_t, 4> rgba{0, 0, 0, 255}; // an index beyond the palette draws black
+    if (index < FPalette.size())
+        rgba = {FPalette[index][0], FPalette[index][1], FPalette[index][2], 255};
+    if (index < FTrns.size())
+        rgba[3] = FTrns[index];
+    return rgba;
+}
+
 const std::vector<std::uint8_t>& TPngImage::StraightPixels() const
 {
-    if (FRGBA.empty() && FCache && !Empty()) {
+    if (FRGBA.empty() && !FIndices.empty()) {
+        FRGBA.resize(FIndices.size() * 4);
+        for (std::size_t i = 0; i < FIndices.size(); ++i) {
+            const auto rgba = PaletteEntry(FIndices[i]);
+            std::memcpy(&FRGBA[i * 4], rgba.data(), 4);
+        }
+    } else if (FRGBA.empty() && FCache && !Empty()) {
         cairo_surface_flush(FCache.get());
         const int stride = cairo_image_surface_get_stride(FCache.get());
         const auto* data = cairo_image_surface_get_data(FCache.get());
@@ -373,8 +385,23 @@ SurfacePtr TPngImage::Render() const
             FHasAlpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, FWidth, FHeight);
         const int stride = cairo_image_surface_get_stride(s);
         auto* data = cairo_image_surface_get_data(s);
+        // A palette picture draws through a table, without its straight pixels.
+        std::array<std::uint8_t, 256 * 4> table{};
+        const bool palette = FRGBA.empty() && !FIndices.empty();
+        if (palette)
+            for (int i = 0; i < 256; ++i)
+                std::memcpy(&table[std::size_t(i) * 4], PaletteEntry(std::uint8_t(i)).data(), 4);
+        std::vector<std::uint8_t> paletteRow(palette ? std::size_t(FWidth) * 4 : 0);
         for (int y = 0; y < FHeight; ++y) {
-            const std::uint8_t* src = RGBARow(y);
+            const std::uint8_t* src = paletteRow.data();
+            if (palette) {
+                const std::uint8_t* index = IndexRow(y);
+                for (int x = 0; x < FWidth; ++x)
+                    std::memcpy(&paletteRow[std::size_t(x) * 4], &table[std::size_t(index[x]) * 4],
+                                4);
+            } else {
+                src = RGBARow(y);
+            }
             auto* dst = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
             for (int x = 0; x < FWidth; ++x, src += 4) {
                 const std::uint32_t a = FHasAlpha ? src[3] : 255;

@@ -68,9 +68,11 @@ private:
     bool FHasAlpha = false; // alpha channel or tRNS
     std::vector<std::array<std::uint8_t, 3>> FPalette;
     std::vector<std::uint8_t> FTrns;
-    // Opaque pictures are decoded straight into the drawing surface and get these bytes only
-    // when someone asks for them: half the memory for the largest pictures.
+    // Opaque pictures are decoded straight into the drawing surface, palette pictures keep
+    // their indices: both get these bytes only when someone asks for them, which halves the
+    // memory of the largest pictures.
     const std::vector<std::uint8_t>& StraightPixels() const;
+    std::array<std::uint8_t, 4> PaletteEntry(std::uint8_t index) const;
     mutable std::vector<std::uint8_t> FRGBA;
     std::vector<std::uint8_t> FIndices;
     mutable SurfacePtr FCache;  // premultiplied, built on first draw

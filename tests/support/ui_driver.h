@@ -1,12 +1,18 @@
 #pragma once
 
-// Drives forms on the headless backend like a user: pointer moves, presses, releases, keys and
-// window-system requests are injected into the backend and then served by the event loop, so
-// they travel the same path as real input. Only for test programs that link platform_ui.
+// Drives forms on the headless backend like a user: pointer moves, presses, releases, keys, text
+// and window-system requests are injected into the backend and then served by the event loop, so
+// they travel the same path as real input. Controls can be named instead of placed: a click goes
+// to the middle of the named control, a key to the named control after it took the focus.
+// Only for test programs that link platform_ui.
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "platform/ui/backends/headless/headless_backend.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
 
 namespace test_support {
@@ -76,6 +82,43 @@ inline void Key(platform::TCustomForm& form, std::uint16_t key, std::uint16_t sh
     Send(form, e);
     e.kind = platform::backend::Event::Kind::KeyUp;
     Send(form, e);
+}
+
+inline void Type(platform::TCustomForm& form, const std::string& text)
+{
+    platform::backend::Event e;
+    e.kind = platform::backend::Event::Kind::Char;
+    e.text = text;
+    Send(form, e);
+}
+
+// The control of that name owned by the form; a test failure and null when there is none.
+inline platform::TControl* ControlNamed(platform::TCustomForm& form, const std::string& name)
+{
+    auto* control = dynamic_cast<platform::TControl*>(form.FindComponent(name));
+    if (!control)
+        ADD_FAILURE() << "the form has no control named " << name;
+    return control;
+}
+
+inline void Click(platform::TCustomForm& form, const std::string& name)
+{
+    if (platform::TControl* c = ControlNamed(form, name)) {
+        const platform::TPoint p = c->ClientToParent({c->Width() / 2, c->Height() / 2}, &form);
+        Click(form, p.X, p.Y);
+    }
+}
+
+inline void Key(platform::TCustomForm& form, const std::string& name, std::uint16_t key,
+                std::uint16_t shift = 0)
+{
+    auto* control = dynamic_cast<platform::TWinControl*>(ControlNamed(form, name));
+    if (!control) {
+        ADD_FAILURE() << name << " cannot take the focus";
+        return;
+    }
+    control->SetFocus();
+    Key(form, key, shift);
 }
 
 inline void CloseByWindowSystem(platform::TCustomForm& form)

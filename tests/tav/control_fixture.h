@@ -12,8 +12,8 @@
 #include "platform/core/clock.h"
 #include "platform/core/form_reader.h"
 #include "platform/gfx/color.h"
-#include "platform/ui/backends/headless/headless_backend.h"
 #include "platform/ui/forms.h"
+#include "tests/support/ui_driver.h"
 
 class ControlFixture : public testing::Test {
 protected:
@@ -56,35 +56,31 @@ protected:
         }
     }
 
-    void Send(platform::backend::Event::Kind kind, int x, int y, std::uint16_t key = 0,
-              std::uint16_t shift = 0)
+    // Input goes through the one driver of tests/support; the form paints after each.
+    void MoveTo(int x, int y)
     {
-        platform::backend::Event e;
-        e.kind = kind;
-        e.window = form->Window()->Id();
-        e.x = x;
-        e.y = y;
-        e.key = key;
-        e.shift = shift;
-        platform::backend::Headless()->Inject(e);
-        Pump();
+        test_support::MoveTo(*form, x, y);
+        form->PaintNow();
+    }
+    void Press(int x, int y)
+    {
+        test_support::Press(*form, x, y);
+        form->PaintNow();
+    }
+    void Release(int x, int y)
+    {
+        test_support::Release(*form, x, y);
+        form->PaintNow();
+    }
+    void Key(std::uint16_t key, std::uint16_t shift = 0)
+    {
+        test_support::Key(*form, key, shift);
+        form->PaintNow();
     }
     void Type(const std::string& text)
     {
-        platform::backend::Event e;
-        e.kind = platform::backend::Event::Kind::Char;
-        e.window = form->Window()->Id();
-        e.text = text;
-        platform::backend::Headless()->Inject(e);
-        Pump();
-    }
-    void MoveTo(int x, int y) { Send(platform::backend::Event::Kind::MouseMove, x, y); }
-    void Press(int x, int y) { Send(platform::backend::Event::Kind::MouseDown, x, y); }
-    void Release(int x, int y) { Send(platform::backend::Event::Kind::MouseUp, x, y); }
-    void Key(std::uint16_t key, std::uint16_t shift = 0)
-    {
-        Send(platform::backend::Event::Kind::KeyDown, 0, 0, key, shift);
-        Send(platform::backend::Event::Kind::KeyUp, 0, 0, key, shift);
+        test_support::Type(*form, text);
+        form->PaintNow();
     }
 
     // A pixel of the form's surface, in form client coordinates.

@@ -57,15 +57,6 @@ inline void AnswerDialog(std::function<void(TCustomForm&)> Answer)
     AnswerDialogOf<TCustomForm>(std::move(Answer));
 }
 
-// Clicks the named control of a form in its middle.
-inline void ClickControl(TCustomForm& Form, const std::string& Name)
-{
-    auto* c = dynamic_cast<platform::TControl*>(Form.FindComponent(Name));
-    ASSERT_NE(c, nullptr) << Name;
-    const platform::TPoint p = c->ClientToParent({c->Width() / 2, c->Height() / 2}, &Form);
-    test_support::Click(Form, p.X, p.Y);
-}
-
 // Serves the loop until Done holds (real time, at most 10 s).
 inline bool WaitUntil(const std::function<bool()>& Done)
 {

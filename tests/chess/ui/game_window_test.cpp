@@ -126,7 +126,7 @@ TEST_F(GameWindowTest, ScholarsMateEndsInWhiteWonAndPlayAgainGivesTheInitialPosi
         title = win->WinTitle->Caption();
         auto* bg = dynamic_cast<tav::CImage*>(d.FindComponent("Background"));
         background = bg && bg->Picture()->Graphic() && !bg->Picture()->Graphic()->Empty();
-        ClickControl(d, "PlayAgainButton");
+        test_support::Click(d, "PlayAgainButton");
     });
     for (auto [from, to] : {std::pair{"e2", "e4"},
                             {"e7", "e5"},
@@ -153,7 +153,7 @@ TEST_F(GameWindowTest, StalemateEndsInATieAndCloseEndsTheProgramWithAutosave)
     std::string title;
     AnswerDialog([&](TCustomForm& d) {
         title = dynamic_cast<TWinForm&>(d).WinTitle->Caption();
-        ClickControl(d, "CloseButton");
+        test_support::Click(d, "CloseButton");
     });
     Move("g5", "g6");
     EXPECT_EQ(title, "It's a tie!");
@@ -173,7 +173,7 @@ TEST_F(GameWindowTest, PromotionGoesThroughTheDialogWithoutTheBackgroundCopy)
     AnswerDialog([&](TCustomForm& d) {
         auto* bg = dynamic_cast<tav::CImage*>(d.FindComponent("Background"));
         background = bg && bg->Picture()->Graphic() && !bg->Picture()->Graphic()->Empty();
-        ClickControl(d, "KnightButton");
+        test_support::Click(d, "KnightButton");
     });
     Move("b7", "b8");
     EXPECT_FALSE(background);
@@ -287,7 +287,7 @@ TEST_F(GameWindowTest, ErrorDialogCaptionIsItsTitle)
         caption = e.Caption();
         title = e.Title->Caption();
         text = e.Message->Caption();
-        ClickControl(d, "OkButton");
+        test_support::Click(d, "OkButton");
     });
     Form->MakeError("HOLD UP!", "Something is not right.");
     EXPECT_EQ(caption, "HOLD UP!");
@@ -305,9 +305,9 @@ TEST_F(GameWindowTest, SettingsDialogShowsTheOptionsAndSilencesTheNextEffectAtOn
         sound = s.Option_Sound->Checked();
         anim = s.Option_Anim->Checked();
         hint = s.Option_hint->Checked();
-        ClickControl(d, "Option_Sound");
+        test_support::Click(d, "Option_Sound");
         soundAfterClick = Form->Settings().EnableSound;
-        ClickControl(d, "CButton1");
+        test_support::Click(d, "CButton1");
     });
     platform::NullAudioClear();
     Form->ShowSettings();
@@ -340,7 +340,7 @@ TEST_F(GameWindowTest, CreditsNameTheRealSourcesAndCloseWithTheSound)
         for (int i = 0; i < d.ComponentCount(); ++i)
             if (auto* l = dynamic_cast<platform::TLabel*>(d.Components(i)))
                 credits += l->Caption() + "\n";
-        ClickControl(d, "CloseButton");
+        test_support::Click(d, "CloseButton");
     });
     Form->ShowAbout();
     EXPECT_NE(credits.find("Sound effects: made by the game's own generator"), std::string::npos);
@@ -349,6 +349,31 @@ TEST_F(GameWindowTest, CreditsNameTheRealSourcesAndCloseWithTheSound)
     EXPECT_NE(credits.find("Noto Sans Symbols2"), std::string::npos);
     EXPECT_NE(credits.find("Game version: 1.0.0"), std::string::npos);
     EXPECT_EQ(SoundsPlayed().back(), CloseMenuSound);
+}
+
+// Each dialog is a component of the game form while it shows and is freed when it closes, so
+// showing them again and again leaves nothing behind (the sanitizer build checks the freeing).
+TEST_F(GameWindowTest, DialogsAreComponentsOfTheFormOnlyWhileTheyShow)
+{
+    const int before = Form->ComponentCount();
+    const std::pair<const char*, std::function<void()>> dialogs[] = {
+        {"error", [&] { Form->MakeError("HOLD UP!", "Again."); }},
+        {"settings", [&] { Form->ShowSettings(); }},
+        {"about", [&] { Form->ShowAbout(); }},
+        {"promotion", [&] { Form->ShowPromotionDialog(); }},
+        {"game over", [&] { Form->ShowGameOverDialog("White wins"); }},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto& [name, show] : dialogs) {
+            bool owned = false;
+            AnswerDialog([&](TCustomForm& d) {
+                owned = d.Owner() == Form && Form->ComponentCount() == before + 1;
+                d.SetModalResult(platform::mrCancel);
+            });
+            show();
+            EXPECT_TRUE(owned) << name;
+            EXPECT_EQ(Form->ComponentCount(), before) << name;
+        }
 }
 
 struct DebugSwitchCase {

@@ -82,9 +82,9 @@ TEST_F(SettingsTexturesTest, LoadTexturesTakesAGoodFolderRefusesABadOneAndResetB
                 AnswerDialogOf<TErrorForm>([&](TErrorForm& e) {
                     caption = e.Caption();
                     text = e.Message->Caption();
-                    ClickControl(e, "OkButton");
+                    test_support::Click(e, "OkButton");
                 }));
-            ClickControl(d, s.Button);
+            test_support::Click(d, s.Button);
             EXPECT_EQ(Form->Settings().TexturesFolder, s.Folder);
             // The board was rendered again from the textures now loaded.
             EXPECT_EQ(BoardColour(), s.Board);
@@ -94,7 +94,7 @@ TEST_F(SettingsTexturesTest, LoadTexturesTakesAGoodFolderRefusesABadOneAndResetB
             }
         }
         ran = true;
-        ClickControl(d, "CButton1");
+        test_support::Click(d, "CButton1");
     });
     Form->ShowSettings();
     EXPECT_TRUE(ran);

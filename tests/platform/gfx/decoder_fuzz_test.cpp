@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/gfx/picture.h"
+#include "tests/support/picture_files.h"
 #include "tests/support/test_env.h"
 
 using namespace platform;
@@ -164,12 +165,53 @@ TEST(DecoderFuzz, DeclaredSizesTheDataCannotFillAreRefusedAtTheHeader)
     EXPECT_NE(LoadError<TJPEGImage>(jpeg).find(refused), std::string::npos)
         << LoadError<TJPEGImage>(jpeg);
 
-    // Up to two megapixels nothing is refused for its length; the composed frames of a short file
-    // stay within 16 MB: three frames on a 1000 x 1000 screen load, on 1400 x 1400 they do not.
-    gif = WithSize(WithSize(Bytes("anim.gif"), 6, 2, false, 1000), 8, 2, false, 1000);
-    EXPECT_EQ(LoadError<TGIFImage>(gif), "loaded 1000 x 1000");
-    gif = WithSize(WithSize(Bytes("anim.gif"), 6, 2, false, 1400), 8, 2, false, 1400);
-    EXPECT_NE(LoadError<TGIFImage>(gif).find("too many frames"), std::string::npos);
+    // Whatever decodes within 12 MB is not refused for its length: a 1700 x 1700 screen (4 bytes
+    // a pixel) loads from a short file, 1800 x 1800 does not.
+    gif = WithSize(WithSize(Bytes("anim.gif"), 6, 2, false, 1700), 8, 2, false, 1700);
+    EXPECT_EQ(LoadError<TGIFImage>(gif), "loaded 1700 x 1700");
+    gif = WithSize(WithSize(Bytes("anim.gif"), 6, 2, false, 1800), 8, 2, false, 1800);
+    EXPECT_NE(LoadError<TGIFImage>(gif).find("too short"), std::string::npos);
     EXPECT_TRUE(InputCanFill(16384, 4096, 65100));
     EXPECT_FALSE(InputCanFill(16384, 4096, 65000));
+}
+
+// Short files whose pictures would take more than the 12 MB that any file's length allows are
+// refused; those within it load. The rows of a PNG must also come out of its compressed data.
+TEST(DecoderFuzz, ShortPngsAreHeldToTheirDecodedSize)
+{
+    const auto rows = [](int width, int height, int bitsPerPixel) {
+        return std::vector<std::uint8_t>(
+            std::size_t(height) * std::size_t(1 + (width * bitsPerPixel + 7) / 8), 0);
+    };
+    const std::vector<std::uint8_t> trns = {0, 0};
+    const std::vector<std::uint8_t> plte = {0, 0, 0, 255, 255, 255};
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> file;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"1-bit grey, 2 MP", test_support::PngFile(1448, 1448, 1, 0, rows(1448, 1448, 1)),
+         "loaded 1448 x 1448"},
+        {"1-bit grey with a transparent grey, 2 MP",
+         test_support::PngFile(1448, 1448, 1, 0, rows(1448, 1448, 1), {{"tRNS", trns}}),
+         "too short"},
+        {"1-bit grey with a transparent grey, 1 MP",
+         test_support::PngFile(1024, 1024, 1, 0, rows(1024, 1024, 1), {{"tRNS", trns}}),
+         "loaded 1024 x 1024"},
+        {"1-bit palette, 2 MP",
+         test_support::PngFile(1448, 1448, 1, 3, rows(1448, 1448, 1), {{"PLTE", plte}}),
+         "loaded 1448 x 1448"},
+        {"1-bit palette, 3 MP",
+         test_support::PngFile(1732, 1732, 1, 3, rows(1732, 1732, 1), {{"PLTE", plte}}),
+         "too short"},
+        // 8 MB of RGBA rows from a few hundred bytes would need deflate to expand 1032 times.
+        {"RGBA, 0.5 MP, rows cut short", test_support::PngFile(724, 724, 8, 6, rows(724, 2, 32)),
+         "too short"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_LT(c.file.size(), 1024u) << c.what;
+        const std::string result = LoadError<TPngImage>(c.file);
+        EXPECT_NE(result.find(c.result), std::string::npos) << c.what << ": " << result;
+    }
 }

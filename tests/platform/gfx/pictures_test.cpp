@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cairo/cairo.h>
+
 #include <filesystem>
 
 #include "platform/gfx/picture.h"
+#include "tests/support/picture_files.h"
 #include "tests/support/test_env.h"
 
 using namespace platform;
@@ -105,6 +108,50 @@ TEST(Pictures, GifAnimationFollowsTheClockSpeedAndLooping)
     EXPECT_EQ(gif.TimeToNextFrame(), -1);
     gif.SetAnimate(false);
     EXPECT_EQ(gif.CurrentFrame(), 0);
+}
+
+// Frames keep only their rectangles; the canvas they are composed on must still follow each
+// disposal, start again when an earlier frame is asked for, and never change a frame someone
+// holds.
+TEST(Pictures, GifDisposalsComposeEachFrame)
+{
+    using test_support::GifFrameSpec;
+    // Colours: 0 red, 1 green, 2 blue, 3 black.
+    const std::vector<std::array<std::uint8_t, 3>> colours = {
+        {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};
+    std::vector<GifFrameSpec> frames(5);
+    frames[0] = {0, 0, 4, 1, 1, -1, 10, false, {0, 0, 0, 0}};
+    frames[1] = {1, 0, 1, 1, 3, -1, 10, false, {1}};      // restored afterwards
+    frames[2] = {2, 0, 1, 1, 2, -1, 10, false, {2}};      // cleared afterwards
+    frames[3] = {3, 0, 3, 1, 1, 1, 10, false, {3, 3, 3}}; // reaches off the screen
+    frames[4] = {0, 0, 2, 1, 1, 0, 10, false, {0, 1}};    // index 0 transparent
+    const auto bytes = test_support::GifFile(4, 1, colours, frames);
+    TGIFImage gif;
+    gif.LoadFromMemory(bytes.data(), bytes.size(), "disposals.gif");
+    ASSERT_EQ(gif.Frames().size(), 5u);
+
+    constexpr std::uint32_t R = 0xFFFF0000u, G = 0xFF00FF00u, B = 0xFF0000FFu, K = 0xFF000000u,
+                            None = 0;
+    const std::vector<std::array<std::uint32_t, 4>> expected = {
+        {R, R, R, R}, {R, G, R, R}, {R, R, B, R}, {R, R, None, K}, {R, G, None, K}};
+    const auto row = [&] {
+        std::array<std::uint32_t, 4> pixels{};
+        for (int x = 0; x < 4; ++x)
+            pixels[std::size_t(x)] = DrawnPixel(gif, x, 0);
+        return pixels;
+    };
+    for (int frame : {0, 1, 2, 3, 4, 1, 3, 0}) {
+        gif.SetCurrentFrame(frame);
+        EXPECT_EQ(row(), expected[std::size_t(frame)]) << "frame " << frame;
+    }
+
+    gif.SetCurrentFrame(1);
+    SurfacePtr held = gif.Render();
+    gif.SetCurrentFrame(2);
+    EXPECT_EQ(row(), expected[2]);
+    const auto* heldPixels =
+        reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(held.get()));
+    EXPECT_EQ(heldPixels[1], G);
 }
 
 TEST(Pictures, GifTransparencyAndInterlace)

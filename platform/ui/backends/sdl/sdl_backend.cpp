@@ -5,6 +5,8 @@
 #include <cstring>
 #include <ctime>
 
+#include <malloc.h>
+
 #include "platform/core/exceptions.h"
 #include "platform/ui/keys.h"
 
@@ -282,15 +284,20 @@ SdlBackend::~SdlBackend()
 
 void SdlBackend::NoteFramePresented()
 {
-    if (firstFrameReported_ || !std::getenv("PLATFORM_REPORT_FIRST_FRAME"))
+    if (firstFrameReported_)
         return;
-    // For start-up measurements: the wall clock, comparable with a time taken before exec.
     firstFrameReported_ = true;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::fprintf(stderr, "first-frame-ns %lld\n",
-                 static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-    std::fflush(stderr);
+    if (std::getenv("PLATFORM_REPORT_FIRST_FRAME")) {
+        // For start-up measurements: the wall clock, comparable with a time taken before exec.
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::fprintf(stderr, "first-frame-ns %lld\n",
+                     static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        std::fflush(stderr);
+    }
+    // Start-up is over: hand back what its decoders and worker threads freed; glibc keeps it
+    // in per-thread arenas otherwise, megabytes the program never reuses.
+    malloc_trim(0);
 }
 
 std::unique_ptr<Window> SdlBackend::CreateWindow(const WindowParams& params)

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# The uninstaller's window next to `zenity --info` (a GTK dialog, the nearest Linux anchor) on a
+# private Xvfb, alternating the two programs in one run:
+#   - exec -> first frame: TavsUninstaller prints the time of its first presented frame when
+#     PLATFORM_REPORT_FIRST_FRAME is set; for both programs also the time their first window is
+#     mapped, as xev on the root window reports it;
+#   - resident memory 3 s after exec, with the uninstaller on its welcome page.
+# Budgets: first frame <= 1/2 of zenity's first map; RSS <= zenity's.
+#
+# Usage: bench/uninstaller_window/compare.sh [build-dir] [rounds]
+#   build-dir defaults to ./build (needs bin/TavsUninstaller); rounds defaults to 5.
+#   Needs Xvfb, xdotool, xev and zenity (the project's bootstrap installs them).
+set -euo pipefail
+
+BUILD=${1:-build}
+ROUNDS=${2:-5}
+PROGRAM=$(realpath "$BUILD/bin/TavsUninstaller")
+[ -x "$PROGRAM" ] || { echo "no $BUILD/bin/TavsUninstaller: build it first" >&2; exit 1; }
+ZENITY=$(command -v zenity || true)
+
+WORK=$(mktemp -d)
+XVFB_PID=
+APP_PID=
+cleanup()
+{
+    set +e
+    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp >"$WORK/display" 2>/dev/null &
+XVFB_PID=$!
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$WORK/display")"
+
+# An application for the uninstaller to offer removing (nothing is removed: the window waits on
+# its welcome page).
+APPDIR="$WORK/app"
+mkdir -p "$APPDIR/data"
+printf '%s\r\n' "[Report]" "Report Version=1.0.0" "[Application]" "Name=Bench" \
+    "Install Path=$APPDIR/program" "Data Path=$APPDIR/data" "Executable=$APPDIR/program/Bench" \
+    "[Configuration]" "Shortcut-Menu=0" "Shortcut-Desktop=0" \
+    "[Installation]" "User Install=1" "Registry Record=" "Registry HIVE=HKCU" \
+    >"$APPDIR/InstallReport.ini"
+
+now_ms() { echo "${EPOCHREALTIME/[.,]/}" | awk '{ printf "%.1f", $1 / 1000 }'; }
+rss_mb() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
+visible_window() { { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; } | head -n1; }
+
+# One program: $1 = label, the rest = the command.
+measure()
+{
+    local label=$1
+    shift
+    local home="$WORK/home-$label"
+    rm -rf "$home"
+    mkdir -p "$home"/{config,data,cache,runtime}
+    chmod 700 "$home/runtime"
+    local log="$WORK/$label.log" mapfile="$WORK/$label.mapped"
+    rm -f "$mapfile" "$WORK/xev.fifo"
+    mkfifo "$WORK/xev.fifo"
+    stdbuf -oL xev -root -event substructure >"$WORK/xev.fifo" 2>/dev/null &
+    local xev_pid=$!
+    while IFS= read -r line; do
+        case $line in MapNotify*)
+            echo "$EPOCHREALTIME" >"$mapfile"
+            break
+            ;;
+        esac
+    done <"$WORK/xev.fifo" &
+    local watcher=$!
+    sleep 0.3 # xev has selected the events
+    local t0
+    t0=$(now_ms)
+    (
+        export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
+        export XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime"
+        export PLATFORM_REPORT_FIRST_FRAME=1 GSK_RENDERER=cairo GSETTINGS_BACKEND=memory
+        export NO_AT_BRIDGE=1
+        cd "$WORK"
+        exec "$@"
+    ) >"$log" 2>&1 &
+    APP_PID=$!
+    local win=""
+    for _ in $(seq 400); do
+        [ -s "$mapfile" ] && win=$(visible_window "$APP_PID")
+        [ -n "$win" ] && break
+        sleep 0.05
+    done
+    kill "$xev_pid" "$watcher" 2>/dev/null || true
+    wait "$xev_pid" "$watcher" 2>/dev/null || true
+    [ -n "$win" ] || { echo "$label: no window appeared" >&2; cat "$log" >&2; return 1; }
+    local mapped
+    mapped=$(awk '{ printf "%.1f", $1 * 1000 }' "$mapfile")
+    local until3
+    until3=$(awk -v a="$t0" 'BEGIN { printf "%.3f", (a + 3000) / 1000 }')
+    while awk -v n="$(now_ms)" -v u="$until3" 'BEGIN { exit !(n / 1000 < u) }'; do sleep 0.05; done
+    local rss first=""
+    rss=$(rss_mb "$APP_PID")
+    if grep -q '^first-frame-ns ' "$log"; then
+        first=$(awk '/^first-frame-ns / { printf "%.1f", $2 / 1000000; exit }' "$log")
+    fi
+    [ -n "${SCREENSHOT_DIR:-}" ] && import -display "$DISPLAY" -window root \
+        "$SCREENSHOT_DIR/bench-$label.png" 2>/dev/null
+    kill "$APP_PID" 2>/dev/null || true
+    wait "$APP_PID" 2>/dev/null || true
+    APP_PID=
+    local mappedMs firstMs="-"
+    mappedMs=$(awk -v a="$mapped" -v b="$t0" 'BEGIN { printf "%.0f", a - b }')
+    [ -n "$first" ] && firstMs=$(awk -v a="$first" -v b="$t0" 'BEGIN { printf "%.0f", a - b }')
+    printf '%s %s %s %s\n' "$label" "$firstMs" "$mappedMs" "$rss" >>"$WORK/results"
+}
+
+for round in $(seq "$ROUNDS"); do
+    measure uninstaller "$PROGRAM" -r "$APPDIR/InstallReport.ini"
+    if [ -n "$ZENITY" ]; then
+        measure zenity "$ZENITY" --info --text "This application will help you uninstall this program."
+    fi
+    echo "round $round done" >&2
+done
+
+echo "display $DISPLAY, $ROUNDS round(s), medians; times from exec in ms, memory in MB"
+awk '
+    { n[$1]++; for (i = 2; i <= 4; i++) v[$1, i, n[$1]] = $i }
+    function median(l, i,    k, m, a, t, j) {
+        m = n[l]; for (k = 1; k <= m; k++) a[k] = v[l, i, k]
+        for (k = 2; k <= m; k++) { t = a[k]; for (j = k - 1; j >= 1 && a[j] + 0 > t + 0; j--) a[j + 1] = a[j]; a[j + 1] = t }
+        return a[int((m + 1) / 2)]
+    }
+    END {
+        printf "%-12s %12s %12s %12s\n", "program", "first frame", "first map", "RSS welcome"
+        for (l in n) {
+            printf "%-12s %12s %12s %12s\n", l, median(l, 2), median(l, 3), median(l, 4)
+            for (i = 2; i <= 4; i++) med[l, i] = median(l, i)
+        }
+        if ((("uninstaller", 2) in med) && (("zenity", 3) in med)) {
+            printf "budget: first frame <= 1/2 of zenity first map (%.0f ms): %s\n", med["zenity", 3] / 2, med["uninstaller", 2] <= med["zenity", 3] / 2 ? "met" : "NOT met"
+            printf "budget: RSS <= zenity (%s MB): %s\n", med["zenity", 4], med["uninstaller", 4] <= med["zenity", 4] ? "met" : "NOT met"
+        }
+    }' "$WORK/results"

@@ -1,0 +1,165 @@
+#pragma once
+
+// Small GIF and PNG files built in memory, for tests and benchmarks that need pictures with
+// exact frames, disposals or header fields (hostile ones included) without keeping binaries.
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace test_support {
+
+struct GifFrameSpec {
+    int left = 0, top = 0, width = 1, height = 1;
+    int disposal = 0;     // 0 none, 1 keep, 2 background, 3 previous
+    int transparent = -1; // index, or -1
+    int delayCs = 0;
+    bool interlaced = false;
+    std::vector<std::uint8_t> indices; // width x height in display order
+};
+
+// GIF LZW for indices below 1 << minCodeSize, packed in sub-blocks.
+inline std::vector<std::uint8_t> GifLzw(const std::vector<std::uint8_t>& in, int minCodeSize)
+{
+    const int clear = 1 << minCodeSize;
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t bits = 0;
+    int count = 0;
+    int size = minCodeSize + 1;
+    const auto put = [&](int code) {
+        bits |= std::uint32_t(code) << count;
+        for (count += size; count >= 8; count -= 8, bits >>= 8)
+            bytes.push_back(std::uint8_t(bits));
+    };
+    // Dictionary as a trie: child[code * 256 + index] = code + 1.
+    std::vector<std::uint16_t> child(4096 * 256, 0);
+    int next = clear + 2;
+    put(clear);
+    int prefix = in.empty() ? 0 : in[0];
+    for (std::size_t i = 1; i < in.size(); ++i) {
+        std::uint16_t& slot = child[std::size_t(prefix) * 256 + in[i]];
+        if (slot) {
+            prefix = slot - 1;
+            continue;
+        }
+        put(prefix);
+        if (next < 4096) {
+            if (next == (1 << size))
+                ++size;
+            slot = std::uint16_t(next++ + 1);
+        } else {
+            put(clear);
+            std::fill(child.begin(), child.end(), 0);
+            next = clear + 2;
+            size = minCodeSize + 1;
+        }
+        prefix = in[i];
+    }
+    put(prefix);
+    put(clear + 1);
+    if (count > 0)
+        bytes.push_back(std::uint8_t(bits));
+    std::vector<std::uint8_t> blocks;
+    for (std::size_t at = 0; at < bytes.size(); at += 255) {
+        const std::size_t n = std::min<std::size_t>(255, bytes.size() - at);
+        blocks.push_back(std::uint8_t(n));
+        blocks.insert(blocks.end(), bytes.begin() + std::ptrdiff_t(at),
+                      bytes.begin() + std::ptrdiff_t(at + n));
+    }
+    blocks.push_back(0);
+    return blocks;
+}
+
+// A GIF89a file with a global colour table of `colours` (2, 4, ..., 256 entries).
+inline std::vector<std::uint8_t> GifFile(int width, int height,
+                                         const std::vector<std::array<std::uint8_t, 3>>& colours,
+                                         const std::vector<GifFrameSpec>& frames)
+{
+    int depth = 1;
+    while ((1 << depth) < int(colours.size()))
+        ++depth;
+    std::vector<std::uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
+    const auto word = [&](int v) {
+        out.push_back(std::uint8_t(v));
+        out.push_back(std::uint8_t(v >> 8));
+    };
+    word(width);
+    word(height);
+    out.push_back(std::uint8_t(0x80 | (depth - 1)));
+    out.push_back(0);
+    out.push_back(0);
+    for (int i = 0; i < (1 << depth); ++i)
+        for (int c = 0; c < 3; ++c)
+            out.push_back(i < int(colours.size()) ? colours[std::size_t(i)][std::size_t(c)] : 0);
+    for (const GifFrameSpec& f : frames) {
+        out.insert(out.end(), {0x21, 0xF9, 4});
+        out.push_back(std::uint8_t(f.disposal << 2 | (f.transparent >= 0 ? 1 : 0)));
+        word(f.delayCs);
+        out.push_back(std::uint8_t(f.transparent >= 0 ? f.transparent : 0));
+        out.push_back(0);
+        out.push_back(0x2C);
+        word(f.left);
+        word(f.top);
+        word(f.width);
+        word(f.height);
+        out.push_back(f.interlaced ? 0x40 : 0);
+        std::vector<std::uint8_t> rows;
+        if (f.interlaced) {
+            static const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+            for (int pass = 0; pass < 4; ++pass)
+                for (int y = start[pass]; y < f.height; y += step[pass])
+                    rows.insert(rows.end(), f.indices.begin() + std::ptrdiff_t(y) * f.width,
+                                f.indices.begin() + std::ptrdiff_t(y + 1) * f.width);
+        } else {
+            rows = f.indices;
+        }
+        const int minCodeSize = std::max(2, depth);
+        out.push_back(std::uint8_t(minCodeSize));
+        const auto data = GifLzw(rows, minCodeSize);
+        out.insert(out.end(), data.begin(), data.end());
+    }
+    out.push_back(0x3B);
+    return out;
+}
+
+// A PNG file from its header fields and already filtered rows (a filter byte before each row);
+// `extra` chunks (type, data) go between the header and the image data.
+inline std::vector<std::uint8_t>
+PngFile(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType,
+        const std::vector<std::uint8_t>& filteredRows,
+        const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& extra = {})
+{
+    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto be32 = [](std::vector<std::uint8_t>& v, std::uint32_t x) {
+        for (int s = 24; s >= 0; s -= 8)
+            v.push_back(std::uint8_t(x >> s));
+    };
+    const auto chunk = [&](const std::string& type, const std::vector<std::uint8_t>& data) {
+        be32(out, std::uint32_t(data.size()));
+        const std::size_t at = out.size();
+        out.insert(out.end(), type.begin(), type.end());
+        out.insert(out.end(), data.begin(), data.end());
+        be32(out, std::uint32_t(::crc32(0, out.data() + at, uInt(out.size() - at))));
+    };
+    std::vector<std::uint8_t> ihdr;
+    be32(ihdr, width);
+    be32(ihdr, height);
+    ihdr.insert(ihdr.end(), {std::uint8_t(bitDepth), std::uint8_t(colourType), 0, 0, 0});
+    chunk("IHDR", ihdr);
+    for (const auto& [type, data] : extra)
+        chunk(type, data);
+    uLongf packedSize = compressBound(uLong(filteredRows.size()));
+    std::vector<std::uint8_t> packed(packedSize);
+    compress2(packed.data(), &packedSize, filteredRows.data(), uLong(filteredRows.size()), 9);
+    packed.resize(packedSize);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return out;
+}
+
+} // namespace test_support
