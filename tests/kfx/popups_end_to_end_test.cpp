@@ -65,3 +65,40 @@ TEST_F(PopupsEndToEnd, RightClickOpensTheMenuAndTheKeyboardPicksFromASubMenu)
         return x_.Tool({"search", "--onlyvisible", "--name", "^Popup Menu$"}, scratch_) != 0;
     })) << "the menus stay open after the pick";
 }
+
+TEST_F(PopupsEndToEnd, ADialogFromTheMenuIsAnsweredWithEnter)
+{
+    ASSERT_EQ(x_.Tool({"mousemove", "--window", window_, "100", "100"}), 0);
+    ASSERT_EQ(x_.Tool({"click", "1"}), 0);
+    ASSERT_EQ(x_.Tool({"click", "3"}), 0);
+    ASSERT_FALSE(x_.WaitForWindow("Popup Menu", scratch_).empty()) << ReadText(output_);
+    // Copy, Options, Ask
+    for (const char* key : {"Down", "Down", "Down", "Return"}) {
+        ASSERT_EQ(x_.Tool({"key", key}), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    EXPECT_TRUE(Printed("picked: Ask")) << ReadText(output_);
+    // The dialog's window has an empty caption: it is the other shown window of the program.
+    std::string dialog;
+    auto found = [&] {
+        if (x_.Tool({"search", "--onlyvisible", "--pid", std::to_string(pid_)}, scratch_) != 0)
+            return false;
+        const std::string all = ReadText(scratch_);
+        std::size_t start = 0;
+        while (start < all.size()) {
+            const std::size_t end = all.find('\n', start);
+            const std::string id = all.substr(start, end - start);
+            if (!id.empty() && id != window_)
+                dialog = id;
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        return !dialog.empty();
+    };
+    ASSERT_TRUE(WaitFor(found)) << ReadText(output_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(x_.Tool({"windowfocus", dialog}), 0);
+    ASSERT_EQ(x_.Tool({"key", "Return"}), 0);
+    EXPECT_TRUE(Printed("answer: 6")) << ReadText(output_);
+}

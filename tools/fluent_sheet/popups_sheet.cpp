@@ -1,9 +1,10 @@
-// The popups sheet: a popup menu with its sub-menu open over the
+// The popups sheet: a message dialog of each kind, a popup menu with its sub-menu open over the
 // frosted glass, and a tooltip, on a fixed wallpaper picture with enough shapes to show the blur.
 
 #include <vector>
 
 #include "kfx/capture.h"
+#include "kfx/dialogs.h"
 #include "kfx/forms.h"
 #include "kfx/popup_menu.h"
 #include "kfx/tooltip.h"
@@ -61,6 +62,7 @@ TBitmap Wallpaper()
 // What the previous theme's run showed; gone before the next one draws.
 struct Shown {
     TForm* backdrop = nullptr;
+    std::vector<std::unique_ptr<FXDialog>> dialogs;
     FXPopupMenu* menu = nullptr;
     THintWindow* tip = nullptr;
     void Clear()
@@ -69,10 +71,18 @@ struct Shown {
             tip->Free();
         if (menu)
             menu->Free();
+        dialogs.clear();
         if (backdrop)
             backdrop->Free();
         *this = Shown{};
     }
+};
+
+struct Kind {
+    FXMessageType type;
+    const char* title;
+    const char* text;
+    TMsgDlgButtons buttons;
 };
 
 void DrawPopupsSheet(fluent_sheet::Sheet& s)
@@ -90,6 +100,41 @@ void DrawPopupsSheet(fluent_sheet::Sheet& s)
     };
     shown.backdrop->Show();
 
+    const Kind kinds[] = {
+        {FXMessageType::Information, "Information", "The application was removed.", {mbOK}},
+        {FXMessageType::Error,
+         "Error",
+         "The install report could not be read. Check that the file exists and try again.",
+         {mbOK}},
+        {FXMessageType::Question,
+         "Question",
+         "Remove the application and all of its data?",
+         {mbYes, mbNo, mbCancel}},
+        {FXMessageType::Sucess, "Success", "Everything went well.", {mbOK, mbClose}},
+        {FXMessageType::Warning,
+         "Warning",
+         "Some files are in use and will stay behind.",
+         {mbAbort, mbRetry, mbIgnore}},
+        {FXMessageType::Star,
+         "Star",
+         "Apply this answer to every file?",
+         {mbYesToAll, mbNoToAll, mbCancel}},
+    };
+    int i = 0;
+    for (const Kind& k : kinds) {
+        auto dialog = std::make_unique<FXDialog>();
+        dialog->SetKind(k.type);
+        dialog->SetTitle(k.title);
+        dialog->SetText(k.text);
+        dialog->SetButtons(k.buttons);
+        dialog->Prepare();
+        FXForm* f = dialog->Form;
+        f->SetPosition(poDesigned);
+        f->SetBounds(20 + (i % 3) * 460, 20 + (i / 3) * 230, f->Width(), f->Height());
+        f->Show();
+        shown.dialogs.push_back(std::move(dialog));
+        ++i;
+    }
     s.Pump(50);
 
     auto* menu = shown.menu = new FXPopupMenu(Application().Root());

@@ -1,10 +1,12 @@
 // "Popups demo" at (200, 150), 500 x 300, filled by a fluent control whose right click opens
-// a menu: Copy, Paste (disabled), -, Options > {Wrap, Zoom}, Close. Picking an item prints
-// "picked: <text>" on its own line. Run with no arguments.
+// a menu: Copy, Paste (disabled), -, Options > {Wrap, Zoom}, Ask, Close. Picking an item prints
+// "picked: <text>" on its own line; Ask shows a message dialog with Yes, No and Cancel and
+// prints "answer: <modal result>". Run with no arguments.
 
 #include <cstdio>
 
 #include "kfx/controls.h"
+#include "kfx/dialogs.h"
 #include "kfx/popup_menu.h"
 #include "kfx/theme_manager.h"
 #include "platform/ui/forms.h"
@@ -47,6 +49,15 @@ int main()
         FXPopupItem* options = add(menu, "Options");
         add(options, "Wrap");
         add(options, "Zoom");
+        add(menu, "Ask")->OnClick = [form](TObject*) {
+            FXDialog dialog(form);
+            dialog.SetTitle("Remove");
+            dialog.SetText("Remove the application?");
+            dialog.SetButtons({mbYes, mbNo, mbCancel});
+            const TModalResult answer = dialog.Execute();
+            std::printf("answer: %d\n", answer);
+            std::fflush(stdout);
+        };
         add(menu, "Close")->OnClick = [form](TObject*) { form->Close(); };
         menu->OnItemClick = [](TObject*, FXPopupComponent* item, int) {
             std::printf("picked: %s\n", item->Text().c_str());
