@@ -7,6 +7,7 @@
 #include "kfx/animations.h"
 #include "kfx/theme_manager.h"
 #include "kfx/titlebar_panel.h"
+#include "kfx/tooltip.h"
 #include "kfx/utilities.h"
 
 using namespace platform;
@@ -148,6 +149,7 @@ void FXForm::UpdateTheme(bool UpdateChildrenToo)
     if (HasState(csDestroying))
         return;
     FXThemeManager& tm = ThemeManager();
+    InstallThemeTooltip(tm.DarkTheme());
     LockWindowUpdate();
 
     if (FCustomColors->Enabled()) {

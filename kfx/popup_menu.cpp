@@ -6,6 +6,7 @@
 #include "kfx/blur_material.h"
 #include "kfx/graphics.h"
 #include "kfx/theme_manager.h"
+#include "platform/core/application_core.h"
 #include "platform/gfx/gdiplus.h"
 #include "platform/ui/keys.h"
 
@@ -152,6 +153,7 @@ FXPopupComponent::FXPopupComponent(TComponent* AOwner)
 FXPopupComponent::~FXPopupComponent()
 {
     FAnim.reset(); // waits for a running opening animation
+    AppCore().RemovePosted(this);
     if (FForm) {
         TForm* form = FForm;
         FForm = nullptr;
@@ -228,6 +230,7 @@ void FXPopupComponent::CreateWindow()
     FForm->SetPosition(poDesigned);
     FForm->SetAlphaBlend(true);
     FForm->SetCaption("Popup Menu");
+    FForm->SetKeyPreview(true);
     FForm->Font()->SetName(ThemeManager().FormFont);
     FForm->Font()->SetHeight(ThemeManager().FormFontHeight);
     FForm->SetBounds(FDropPoint.X, FDropPoint.Y, kMinWidth, kItemHeight + 10);

@@ -1,8 +1,8 @@
 #pragma once
 
-// The folder picker. It asks the desktop's own folder chooser (zenity) where there is one, and
-// falls back to a small chooser of its own; tests answer it through a hook without showing
-// anything.
+// The folder picker, and the kinds of buttons a message dialog offers. The picker asks the
+// desktop's own folder chooser (zenity) where there is one, and falls back to a small chooser
+// of its own; tests answer it through a hook without showing anything.
 
 #include <functional>
 #include <optional>
@@ -12,6 +12,26 @@
 #include "platform/core/reflection.h"
 
 namespace platform {
+
+// The buttons of a message dialog, in their order; a set of them is 16 bits (bit n: kind n).
+enum TMsgDlgBtn : std::uint8_t {
+    mbYes,
+    mbNo,
+    mbOK,
+    mbCancel,
+    mbAbort,
+    mbRetry,
+    mbIgnore,
+    mbAll,
+    mbNoToAll,
+    mbYesToAll,
+    mbHelp,
+    mbClose
+};
+PLATFORM_ENUM(TMsgDlgBtn, "mbYes", "mbNo", "mbOK", "mbCancel", "mbAbort", "mbRetry", "mbIgnore",
+              "mbAll", "mbNoToAll", "mbYesToAll", "mbHelp", "mbClose")
+using TMsgDlgButtons = TSet<TMsgDlgBtn>;
+constexpr int kMsgDlgBtnCount = 12;
 
 enum TFileDialogOption : std::uint8_t {
     fdoOverWritePrompt,

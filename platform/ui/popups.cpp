@@ -64,7 +64,8 @@ void TApplication::RouteEvent(const backend::Event& e)
     if (e.kind == K::MouseDown || IsKeyEvent(e.kind))
         CancelHint();
     if (!FPopups.empty()) {
-        if (IsKeyEvent(e.kind) && !toPopup) {
+        // Keys go to the newest popup, whichever window the window system gave them to.
+        if (IsKeyEvent(e.kind)) {
             TCustomForm* top = FPopups.back();
             AppCore().RunHandler([&] { top->HandleEvent(e); });
             return;

@@ -38,6 +38,9 @@ StateColours ColoursOf(const FXButton& b)
     return {c.Color(0), c.Color(1), c.Color(2), c.Color(3), c.Color(5)};
 }
 
+// The tests that run the fade's worker (the thread sanitizer runs the "Thread" suites).
+using ButtonThreadTest = ButtonTest;
+
 } // namespace
 
 TEST_F(ButtonTest, StateColoursFollowKindAndTheme)
@@ -121,7 +124,7 @@ TEST_F(ButtonTest, DisabledAccentButtonIsGrey)
     EXPECT_EQ(CountPixels(*b, Rect(8, 8, 20, 20), grey), 12 * 12);
 }
 
-TEST_F(ButtonTest, AccentButtonAtRestAndPressedPixels)
+TEST_F(ButtonThreadTest, AccentButtonAtRestAndPressedPixels)
 {
     FakeClockScope clock;
     clock->SetAutoAdvance(true); // the fade's pauses pass at once
@@ -144,7 +147,7 @@ TEST_F(ButtonTest, AccentButtonAtRestAndPressedPixels)
     FinishFade(*b);
 }
 
-TEST_F(ButtonTest, FadeBlendsFromThePreviousStateAndEnds)
+TEST_F(ButtonThreadTest, FadeBlendsFromThePreviousStateAndEnds)
 {
     FakeClockScope clock;
     clock->SetAutoAdvance(true);
@@ -425,7 +428,7 @@ TEST_F(ButtonTest, LayoutKeepsTheIconAndFitsTheCaption)
     }
 }
 
-TEST_F(ButtonTest, FreedWhileItsFadeRuns)
+TEST_F(ButtonThreadTest, FreedWhileItsFadeRuns)
 {
     // Real time: the fade worker is genuinely running when the button goes.
     for (int i = 0; i < 20; ++i) {

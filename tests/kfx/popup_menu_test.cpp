@@ -257,7 +257,10 @@ TEST_F(MenuFixture, WidthFollowsTheWidestItem)
     EXPECT_EQ(middle.Right, menu->NormalWidth());
 }
 
-TEST_F(MenuFixture, LinearOpeningFlippedUpGrowsUpwardFromThePoint)
+// The opening animation steps come from a worker thread.
+using MenuAnimationThreadTest = MenuFixture;
+
+TEST_F(MenuAnimationThreadTest, LinearOpeningFlippedUpGrowsUpwardFromThePoint)
 {
     Standard();
     menu->SetAnimationType(FXAnimateSelection::Linear);

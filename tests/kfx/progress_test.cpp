@@ -32,6 +32,9 @@ protected:
     }
 };
 
+// The tests that run the bar's workers (the thread sanitizer runs the "Thread" suites).
+using ProgressThreadTest = ProgressTest;
+
 } // namespace
 
 TEST_F(ProgressTest, ValuesOutOfRangeAreMended)
@@ -84,7 +87,7 @@ TEST_F(ProgressTest, PausedAndErrorColourTheFill)
     EXPECT_EQ(Pixel(10 + 50, 20), RGBOf(0x00E1FC));
 }
 
-TEST_F(ProgressTest, ValueGlidesIn25StepsAndRestartsFromItsTarget)
+TEST_F(ProgressThreadTest, ValueGlidesIn25StepsAndRestartsFromItsTarget)
 {
     auto* p = Bar();
     std::vector<int> widths;
@@ -124,7 +127,7 @@ TEST_F(ProgressTest, WithoutAnimationsTheFillJumps)
     EXPECT_EQ(p->FilledRect().Width(), 100);
 }
 
-TEST_F(ProgressTest, IndeterminateSegmentsAlternateAndAlwaysMove)
+TEST_F(ProgressThreadTest, IndeterminateSegmentsAlternateAndAlwaysMove)
 {
     for (int width : {301, 12}) {
         auto* p = Bar(width);
@@ -151,7 +154,7 @@ TEST_F(ProgressTest, IndeterminateSegmentsAlternateAndAlwaysMove)
     }
 }
 
-TEST_F(ProgressTest, ResetStopsEverythingAndEmptiesTheBar)
+TEST_F(ProgressThreadTest, ResetStopsEverythingAndEmptiesTheBar)
 {
     auto* p = Bar();
     p->SetValue(70);
@@ -169,7 +172,7 @@ TEST_F(ProgressTest, ResetStopsEverythingAndEmptiesTheBar)
     EXPECT_EQ(paints, after); // no worker step arrives after the reset
 }
 
-TEST(ProgressThreads, BarsFreedOrChangedWhileTheirWorkersRun)
+TEST(ProgressThreadLifeTest, BarsFreedOrChangedWhileTheirWorkersRun)
 {
     // Real time: the workers are genuinely running when the bar changes or goes.
     auto* form = new TForm(Application().Root());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kfx/forms.h"
 #include "kfx/theme_manager.h"
 #include "kfx/tooltip.h"
 #include "platform/core/clock.h"
@@ -37,10 +38,11 @@ std::uint32_t InkOf(TCustomForm& f, std::uint32_t back)
 
 } // namespace
 
-TEST(TooltipTest, ThemeTooltipsShowTheirColoursAfterTheHoverDelay)
+TEST(TooltipTest, TheFormsThemeTooltipShowsItsColoursAfterTheHoverDelay)
 {
     FakeClockScope clock;
-    auto* form = new TForm(Application().Root());
+    auto* form = new FXForm(Application().Root(), 0);
+    form->SetPosition(poDesigned);
     form->SetBounds(100, 100, 300, 200);
     form->Show();
     auto* panel = new TPanel(form);
@@ -56,7 +58,10 @@ TEST(TooltipTest, ThemeTooltipsShowTheirColoursAfterTheHoverDelay)
     };
     for (const Case& c :
          {Case{true, 0x202020, 0x2B2B2B, 0xF3F3F3}, Case{false, 0xF3F3F3, 0xFBFBFB, 0x202020}}) {
-        InstallThemeTooltip(c.dark);
+        // The form picks the tooltip of the theme it changes to.
+        ThemeManager().SetDarkThemeMode(c.dark ? FXDarkSetting::ForceDark
+                                               : FXDarkSetting::ForceLight);
+        form->UpdateTheme(false);
         MoveTo(*form, 250, 150);
         MoveTo(*form, 50, 50);
         clock->AdvanceMs(Application().HintPause);
