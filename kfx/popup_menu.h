@@ -194,7 +194,7 @@ public:
     void SetIsSeparator(bool v)
     {
         if (v)
-            FText = "-";
+            FText.assign(1, '-');
     }
     // The index in the owner's items, -1 when the owner is no menu.
     int MenuIndex() const;

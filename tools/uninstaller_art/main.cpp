@@ -215,6 +215,10 @@ int Run(int argc, char** argv)
 
 } // namespace
 
+// Pango sets fontconfig up on a thread of its own; fontconfig's internal locking is beyond what
+// the thread checker can see, so its reports there are not ours to act on.
+extern "C" const char* __tsan_default_suppressions() { return "race:libfontconfig.so\n"; }
+
 int main(int argc, char** argv)
 {
     int result = 1;
