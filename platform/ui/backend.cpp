@@ -13,8 +13,10 @@ namespace {
 
 std::unique_ptr<Backend>& Instance()
 {
-    static std::unique_ptr<Backend> instance;
-    return instance;
+    // Lives until the process is gone: a worker that frees itself may still wake the loop
+    // while the program ends, and the window system closes what is left with the process.
+    static auto* instance = new std::unique_ptr<Backend>;
+    return *instance;
 }
 
 // Backends in priority order; headless only when asked for by name.
