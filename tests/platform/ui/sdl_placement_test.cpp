@@ -154,6 +154,17 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         x_.Tool({"click", "1"});
     }
+    // A click right after a modal dialog closed can be lost the same way: click again until
+    // the change shows.
+    template <class F> bool ClickUntil(int x, int y, F changed)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Click(x, y);
+            if (WaitFor(changed, std::chrono::seconds(10)))
+                return true;
+        }
+        return false;
+    }
     void ExpectCentredOn(const std::optional<Geometry>& dialog, const Geometry& on,
                          const char* what)
     {
@@ -200,11 +211,11 @@ TEST_F(SdlPlacement, DialogsFollowTheMainWindowWhenItMoves)
 TEST_F(SdlPlacement, DialogsReturnToTheWindowRestoredFromFullScreen)
 {
     const Geometry before = Main();
-    Click(before.x + 450, before.y + 200); // full screen
-    ASSERT_TRUE(WaitFor([&] { return Main().width == kScreenW; }));
+    ASSERT_TRUE(ClickUntil(before.x + 450, before.y + 200, [&] {
+        return Main().width == kScreenW;
+    })) << "full screen";
     ExpectCentredOn(OpenDialog(0), Main(), "owner's centre in full screen");
-    Click(450, 200); // back
-    ASSERT_TRUE(WaitFor([&] { return Main().width == before.width; }));
+    ASSERT_TRUE(ClickUntil(450, 200, [&] { return Main().width == before.width; })) << "back";
     const Geometry after = Main();
     EXPECT_EQ(after.x, before.x);
     EXPECT_EQ(after.y, before.y);
