@@ -4,18 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/core/exceptions.h"
 #include "platform/gfx/jpeg_image.h"
+#include "tools/fuzz/decode_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using namespace platform;
-    TJPEGImage picture;
-    try {
-        picture.LoadFromMemory(data, size, "fuzz");
-    } catch (const EInvalidGraphic&) {
-        return 0;
-    }
-    picture.Render();
-    return 0;
+    return DecodePicture<platform::TJPEGImage>(data, size);
 }

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <zlib.h>
 
-#include "platform/core/exceptions.h"
 #include "platform/gfx/png_image.h"
+#include "tools/fuzz/decode_picture.h"
 
 extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
 
@@ -35,13 +35,5 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using namespace platform;
-    TPngImage picture;
-    try {
-        picture.LoadFromMemory(data, size, "fuzz");
-    } catch (const EInvalidGraphic&) {
-        return 0;
-    }
-    picture.Render();
-    return 0;
+    return DecodePicture<platform::TPngImage>(data, size);
 }
