@@ -20,6 +20,10 @@ TWinControl::TWinControl(TComponent* owner)
 
 TWinControl::~TWinControl()
 {
+    // The form forgets the children (hover, focus, capture) while they still lead up to this
+    // control: once detached they would no longer be found inside it.
+    if (IControlHost* host = Host())
+        host->ControlRemoved(this);
     // Children that are not owned by this control lose their parent, not their life.
     while (!FControls.empty()) {
         TControl* child = FControls.back();

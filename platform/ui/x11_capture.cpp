@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -321,9 +322,29 @@ int EndOnLostDisplay(Display*)
     std::exit(1);
 }
 
+// Xlib's own handler ends the program on any protocol error. SDL wakes its waiting loop by
+// sending an event, over a second connection, to a window it picks; when that window is
+// destroyed at the same moment the server answers BadWindow. Such an error is harmless, and no
+// error of a request the program makes in passing is worth ending it (and losing a game) for.
+int ReportProtocolError(Display* d, XErrorEvent* e)
+{
+    const bool staleWindow = (e->error_code == BadWindow || e->error_code == BadDrawable) &&
+                             e->request_code == X_SendEvent;
+    if (!staleWindow) {
+        char text[160] = {};
+        XGetErrorText(d, e->error_code, text, sizeof text);
+        std::fprintf(stderr, "X error ignored: %s (request %d)\n", text, e->request_code);
+    }
+    return 0;
+}
+
 } // namespace
 
-void EndProgramWhenDisplayIsLost() { XSetIOErrorHandler(EndOnLostDisplay); }
+void EndProgramWhenDisplayIsLost()
+{
+    XSetIOErrorHandler(EndOnLostDisplay);
+    XSetErrorHandler(ReportProtocolError);
+}
 
 bool DisplayLost() { return displayLost; }
 

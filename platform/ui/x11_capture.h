@@ -27,6 +27,7 @@ bool WindowManagerRunning(const std::string& display);
 // A lost connection to the X server (a logout, a server that died) ends the program with code 1
 // and a line on standard error. DisplayLost then holds while the exit handlers run, so nothing
 // shuts the toolkit down through the dead connection: that would wait for an answer forever.
+// Protocol errors no longer end the program: a stale window in a request is reported at most.
 void EndProgramWhenDisplayIsLost();
 bool DisplayLost();
 

@@ -117,6 +117,26 @@ TEST_F(FormFixture, ClickArrivesOnlyWhenPressAndReleaseHitTheSameControl)
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(FormFixture, FreeingAPanelMakesTheFormForgetTheHoveredAndFocusedChildItOwns)
+{
+    auto* panel = Add<TPanel>(0, 0, 200, 100);
+    auto* button = new TButton(panel); // owned by the panel: freed with it
+    button->SetParent(panel);
+    button->SetBounds(10, 10, 80, 30);
+    MoveTo(*form, 20, 20);
+    form->SetActiveControl(button);
+    ASSERT_EQ(form->ActiveControl(), button);
+
+    panel->Free();
+    EXPECT_EQ(form->ActiveControl(), nullptr);
+    // With the hovered button still remembered, the next move would leave a freed control.
+    auto* other = Add<TPanel>(0, 0, 200, 100);
+    int entered = 0;
+    other->OnMouseEnter = [&](TObject*) { ++entered; };
+    MoveTo(*form, 30, 30);
+    EXPECT_EQ(entered, 1);
+}
+
 TEST(ModalTest, ModalResultEndsTheDialogAndTheWindowSystemCloseGivesCancel)
 {
     auto* dialog = new TForm(Application().Root());

@@ -40,6 +40,14 @@ public:
         if (owner_.moving_ == this)
             owner_.moving_ = nullptr;
         owner_.windows_.erase(id_);
+        // A window closed by a press (a dialog's button) may have that press's release still
+        // unread on the display connection. SDL drops the events of a window it no longer
+        // knows and would then hold the button down, swallowing the next press; so the queue is
+        // read first (nothing else of ours runs: the events are only queued).
+        if (SDL_GetMouseState(nullptr, nullptr) != 0) {
+            SDL_SetWindowHitTest(window_, nullptr, nullptr);
+            SDL_PumpEvents();
+        }
         SDL_DestroyWindow(window_);
     }
 
