@@ -372,7 +372,30 @@ bool SdlBackend::WaitEvents(std::int32_t timeoutMs, std::vector<Event>& out)
     Translate(e, out);
     while (SDL_PollEvent(&e))
         Translate(e, out);
+    NoteSilentMoves(out);
     return true;
+}
+
+void SdlBackend::NoteSilentMoves(std::vector<Event>& out)
+{
+    // SDL waits for a window to settle after showing or moving it, and a move the window system
+    // makes meanwhile (a window manager placing it, a user's drag) is taken in without an event.
+    for (auto& [id, w] : windows_) {
+        if (!w->Visible() || w == moving_)
+            continue;
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(w->Handle(), &x, &y);
+        const TRect b = w->Bounds();
+        if (x == b.Left && y == b.Top)
+            continue;
+        w->NoteBounds({x, y, x + b.Width(), y + b.Height()});
+        Event ev;
+        ev.kind = Event::Kind::Moved;
+        ev.window = id;
+        ev.x = x;
+        ev.y = y;
+        out.push_back(std::move(ev));
+    }
 }
 
 void SdlBackend::Wake()

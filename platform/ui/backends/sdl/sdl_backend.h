@@ -30,6 +30,7 @@ public:
 private:
     friend class SdlWindow;
     void Translate(const SDL_Event& e, std::vector<Event>& out);
+    void NoteSilentMoves(std::vector<Event>& out);
     SDL_Cursor* Cursor(CursorKind kind);
     // With PLATFORM_REPORT_FIRST_FRAME set, writes the wall-clock time of the first frame.
     void NoteFramePresented();
