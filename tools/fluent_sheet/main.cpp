@@ -141,10 +141,12 @@ int main(int argc, char** argv)
                 Sheet sheet(&clock.Clock(), dark);
                 info.draw(sheet);
                 sheet.Pump(1);
-                for (kfx::FXForm* f : gForms) {
+                for (kfx::FXForm* f : gForms)
                     f->Invalidate();
+                // Every window shows its latest drawing: popups and dialogs the sheet made
+                // itself as well as its forms.
+                for (TCustomForm* f : std::vector<TCustomForm*>(Application().Forms()))
                     f->PaintNow();
-                }
                 const backend::Picture p =
                     backend::Headless()->CaptureScreen(Rect(0, 0, info.width, info.height));
                 const std::string path =
