@@ -69,6 +69,15 @@ void Sheet::Pump(int ms)
     Application().ProcessMessages();
 }
 
+void Sheet::RunCleanups()
+{
+    while (!FCleanups.empty()) {
+        std::function<void()> cleanup = std::move(FCleanups.back());
+        FCleanups.pop_back();
+        cleanup();
+    }
+}
+
 } // namespace fluent_sheet
 
 int main(int argc, char** argv)
@@ -153,6 +162,7 @@ int main(int argc, char** argv)
                     out + "/fluent-" + info.name + (dark ? "-dark" : "-light") + ".png";
                 WritePicture(p, path);
                 std::printf("%s\n", path.c_str());
+                sheet.RunCleanups();
                 for (kfx::FXForm* f : gForms)
                     f->Free();
                 gForms.clear();

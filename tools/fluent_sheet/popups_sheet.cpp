@@ -60,7 +60,7 @@ TBitmap Wallpaper()
     return b;
 }
 
-// What the previous theme's run showed; gone before the next one draws.
+// What one theme's run shows; freed once its picture is taken.
 struct Shown {
     TForm* backdrop = nullptr;
     std::vector<std::unique_ptr<FXDialog>> dialogs;
@@ -90,6 +90,7 @@ void DrawPopupsSheet(fluent_sheet::Sheet& s)
 {
     static Shown shown;
     shown.Clear();
+    s.AtEnd([] { shown.Clear(); });
     // The fixed wallpaper: a window at the bottom of the desktop showing the picture.
     static const TBitmap wallpaper = Wallpaper();
     shown.backdrop = new TForm(Application().Root());
