@@ -11,6 +11,7 @@
 #include "kfx/textbox.h"
 #include "kfx/theme_manager.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/std_controls.h"
 #include "tests/support/ui_driver.h"
 
 using namespace platform;
@@ -151,6 +152,21 @@ TEST_F(DialogTest, EnterPicksTheDefaultAndEscapeOrCloseCancelEvenWithoutButtons)
             backend::Event e;
             e.kind = backend::Event::Kind::CloseRequest;
             Send(*s.Form, e);
+        };
+        EXPECT_EQ(d.Execute(), mrCancel);
+    }
+    {
+        // The title bar offers only the close button (the dialog cannot be resized).
+        FXDialog d;
+        d.SetButtons({mbOK});
+        d.OnShown = [](FXDialogBox& s) {
+            auto* bar = dynamic_cast<TTitleBarPanel*>(s.Form->CustomTitleBar()->Control());
+            ASSERT_NE(bar, nullptr);
+            EXPECT_TRUE(bar->CaptionButtonRect(TTitleBarPanel::cbMinimize).IsEmpty());
+            EXPECT_TRUE(bar->CaptionButtonRect(TTitleBarPanel::cbMaximize).IsEmpty());
+            const TRect close = bar->CaptionButtonRect(TTitleBarPanel::cbClose);
+            const TPoint p = bar->ClientToParent(close.CenterPoint(), s.Form);
+            Click(*s.Form, p.X, p.Y);
         };
         EXPECT_EQ(d.Execute(), mrCancel);
     }
