@@ -6,6 +6,8 @@
 #include <cairo.h>
 #include <png.h>
 
+#include <malloc.h>
+
 #include <csetjmp>
 #include <cstring>
 
@@ -396,10 +398,12 @@ void TPngImage::DecodeSourceAgain() const
 
 void TPngImage::Compact() const
 {
-    if (!FSource)
+    if (!FSource || (!FCache && FRGBA.empty()))
         return;
     FCache.reset();
     std::vector<std::uint8_t>().swap(FRGBA);
+    // Megabytes freed in the middle of the heap stay with the process unless handed back.
+    malloc_trim(0);
 }
 
 SurfacePtr TPngImage::Render() const
