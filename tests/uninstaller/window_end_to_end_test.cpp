@@ -3,10 +3,13 @@
 // real pointer input. What the test sees of the window it reads from the X server: which page
 // is shown (a mark only that page has) and whether the window has come to rest.
 
+#include "kfx/theme_manager.h"
+#include "platform/gfx/graphics.h"
 #include "platform/sys/process_lookup.h"
 #include "tests/support/xvfb.h"
 #include "tests/uninstaller/fixture.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <functional>
@@ -118,6 +121,27 @@ struct Box {
 };
 constexpr Box ProcessName{248 + 44, 40 + 177, 373, 23};
 
+// The width of Text's ink as the program draws it in that box's font.
+int TextInkWidth(const std::string& text)
+{
+    platform::TBitmap bitmap(300, 40);
+    platform::TCanvas& canvas = bitmap.Canvas();
+    canvas.Brush().SetColor(platform::clWhite);
+    canvas.FillRect(platform::Rect(0, 0, 300, 40));
+    canvas.Font().SetName("Segoe UI Bold");
+    canvas.Font().SetHeight(kfx::ThemeManager().FormFontHeight); // the text boxes' own
+    canvas.Font().SetColor(platform::clBlack);
+    canvas.TextOut(10, 5, text);
+    int left = 300, right = -1;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 300; ++x)
+            if ((canvas.Pixel(x, y) & 0xFF) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < 0 ? 0 : right - left + 1;
+}
+
 constexpr const char* Title = "Chess Uninstaller";
 
 class UninstallerWindowEndToEnd : public testing::Test {
@@ -191,14 +215,18 @@ protected:
                              << test_support::ReadFile(output_);
     }
 
-    bool InkIn(const Box& box) const
+    // The width of the dark ink in Box, the text's width there; 0 when there is none.
+    int InkWidth(const Box& box) const
     {
         const std::optional<Capture> capture = server_->Grab(window_);
+        int left = box.width, right = -1;
         for (int y = box.y; capture && y < box.y + box.height; ++y)
             for (int x = box.x; x < box.x + box.width; ++x)
-                if (const Rgb c = capture->At(x, y); c.r + c.g + c.b < 150)
-                    return true;
-        return false;
+                if (const Rgb c = capture->At(x, y); c.r + c.g + c.b < 3 * 128) {
+                    left = std::min(left, x - box.x);
+                    right = std::max(right, x - box.x);
+                }
+        return right < 0 ? 0 : right - left + 1;
     }
 
     void Click(int x, int y)
@@ -294,7 +322,8 @@ TEST_F(UninstallerWindowEndToEnd, TheRunningGameIsShownTerminatedAndThenUninstal
     ASSERT_NO_FATAL_FAILURE(SettleOn(WelcomePage));
     ASSERT_NO_FATAL_FAILURE(Click(NextX, NextY));
     ASSERT_NO_FATAL_FAILURE(SettleOn(ProcessesPage));
-    EXPECT_TRUE(InkIn(ProcessName)) << "no process named";
+    // The name shown is as wide as "Chess" in the box's font.
+    EXPECT_NEAR(InkWidth(ProcessName), TextInkWidth("Chess"), 2);
     EXPECT_TRUE(fs::exists(folder_ / "Chess")) << "nothing is removed while the game runs";
     EXPECT_EQ(waitpid(game_, nullptr, WNOHANG), 0) << "the game still runs";
 
