@@ -82,6 +82,8 @@ void FXDialogBox::ExecuteInherited()
     Form->Constraints()->SetMinWidth(300);
     Form->SetPosition(poScreenCenter);
     Form->SetBorderStyle(bsSizeable);
+    // The dialog cannot be resized: no minimise or maximise, only the close that cancels.
+    Form->SetBorderIcons({biSystemMenu});
     Form->SetCaption("");
 
     FFormColor = Form->Color();
@@ -129,7 +131,9 @@ void FXDialogBox::ExecuteInherited()
             std::max(Prompt->Constraints()->MinWidth(), Prompt->Constraints()->MaxWidth())));
         if (FTitle.empty())
             Prompt->SetTop(MainPrompt->Top());
-        Form->SetClientHeight(Form->Height() + Prompt->Top() + Prompt->Height() - FTitlebarHeight);
+        // Our form has no window frame around its client, so the space the frame would add
+        // below the text is kept explicitly: a text line's height.
+        Form->SetClientHeight(Prompt->Top() + Prompt->Height() + DialogUnits.Y);
         Form->SetClientWidth(2 * Prompt->Left() + Prompt->Width());
     }
 
@@ -137,8 +141,9 @@ void FXDialogBox::ExecuteInherited()
         FXButton probe(nullptr);
         probe.TextFont()->Assign(*FButtonDesign->TextFont());
         FButtonHeight = static_cast<int>(0.9 * probe.Height());
-        Form->SetClientHeight(Form->ClientHeight() + FButtonHeight);
         FButtonOffset = MulDiv(1, DialogUnits.Y, 2);
+        // The footer, margins included, goes below the text, never over it.
+        Form->SetClientHeight(Form->ClientHeight() + FButtonHeight + 2 * FButtonOffset);
         ButtonFooter = new FXPanel(Form);
         ButtonFooter->SetParent(Form);
         ButtonFooter->SetAnchors({akLeft, akBottom});

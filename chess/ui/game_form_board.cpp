@@ -85,8 +85,11 @@ void TGameForm::DrawBoardBitmap()
         if (image && !image->Empty())
             c.StretchDraw(R, *image);
     };
-    // The board picture keeps its scaled copy: a redraw is a plain copy of it.
+    // The board picture keeps its scaled copy: a redraw is a plain copy of it, and the full-size
+    // pixels are given back until the board takes another size.
     stretch(txBoard, platform::Rect(0, 0, w, h));
+    if (const platform::TPngImage* board = FTextures[txBoard].get())
+        board->Compact();
 
     const int dx = -FBoardRect.Left;
     const int dy = -FBoardRect.Top;

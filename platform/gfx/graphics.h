@@ -82,6 +82,9 @@ public:
     // The picture scaled to width x height, for graphics that keep such a copy because they are
     // drawn at one size again and again; null when this graphic keeps none.
     virtual SurfacePtr RenderScaled(int /*width*/, int /*height*/) const { return nullptr; }
+    // Gives back the full-size pixels when they can be made again (from the file, say): for a
+    // large picture whose drawn copy lives elsewhere. The next Render makes them again.
+    virtual void Compact() const {}
 
     TChangeEvent OnChange;
 

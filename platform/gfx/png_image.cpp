@@ -65,7 +65,8 @@ TPngImage& TPngImage::operator=(const TPngImage& other)
     FHasAlpha = other.FHasAlpha;
     FPalette = other.FPalette;
     FTrns = other.FTrns;
-    FRGBA = other.FIndices.empty() ? other.StraightPixels() : other.FRGBA;
+    FSource = other.FSource;
+    FRGBA = other.FIndices.empty() && !other.FSource ? other.StraightPixels() : other.FRGBA;
     FIndices = other.FIndices;
     FTransparent = other.FTransparent;
     FCache.reset();
@@ -87,6 +88,7 @@ TPngImage& TPngImage::operator=(TPngImage&& other) noexcept
     FTrns = std::move(other.FTrns);
     FRGBA = std::move(other.FRGBA);
     FIndices = std::move(other.FIndices);
+    FSource = std::move(other.FSource);
     FTransparent = other.FTransparent;
     FCache = std::move(other.FCache);
     FScaled = std::move(other.FScaled);
@@ -119,6 +121,7 @@ void TPngImage::SetPixels(int width, int height, const std::vector<std::uint8_t>
     FPalette.clear();
     FTrns.clear();
     FIndices.clear();
+    FSource.reset();
     FRGBA = rgba;
     FTransparent = true;
     FCache.reset();
@@ -264,6 +267,9 @@ void TPngImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
     FTrns = std::move(decoded->trns);
     FRGBA = std::move(decoded->rgba);
     FIndices = std::move(decoded->indices);
+    FSource.reset();
+    if (FIndices.empty())
+        FSource = std::make_shared<const std::vector<std::uint8_t>>(data, data + size);
     FTransparent = FHasAlpha;
     FCache = std::move(decoded->surface);
     FScaled.reset();
@@ -350,6 +356,8 @@ std::array<std::uint8_t, 4> TPngImage::PaletteEntry(std::uint8_t index) const
 
 const std::vector<std::uint8_t>& TPngImage::StraightPixels() const
 {
+    if (FRGBA.empty() && FSource && (FHasAlpha || !FCache))
+        DecodeSourceAgain();
     if (FRGBA.empty() && !FIndices.empty()) {
         FRGBA.resize(FIndices.size() * 4);
         for (std::size_t i = 0; i < FIndices.size(); ++i) {
@@ -376,10 +384,30 @@ const std::vector<std::uint8_t>& TPngImage::StraightPixels() const
     return FRGBA;
 }
 
+void TPngImage::DecodeSourceAgain() const
+{
+    TPngImage again;
+    again.LoadFromMemory(FSource->data(), FSource->size(), "picture");
+    if (again.FCache && !FCache)
+        FCache = std::move(again.FCache); // opaque: decoded straight into a surface
+    if (!again.FRGBA.empty())
+        FRGBA = std::move(again.FRGBA);
+}
+
+void TPngImage::Compact() const
+{
+    if (!FSource)
+        return;
+    FCache.reset();
+    std::vector<std::uint8_t>().swap(FRGBA);
+}
+
 SurfacePtr TPngImage::Render() const
 {
     if (Empty())
         return nullptr;
+    if (!FCache && FRGBA.empty() && FSource)
+        DecodeSourceAgain();
     if (!FCache) {
         cairo_surface_t* s = cairo_image_surface_create(
             FHasAlpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, FWidth, FHeight);
@@ -416,6 +444,8 @@ SurfacePtr TPngImage::Render() const
         }
         cairo_surface_mark_dirty(s);
         FCache.reset(s);
+        if (FSource)
+            std::vector<std::uint8_t>().swap(FRGBA);
     }
     return SurfacePtr(cairo_surface_reference(FCache.get()));
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/gfx/graphics.h"
@@ -59,6 +60,7 @@ public:
     void AssignTo(TBitmap& dest) const override;
     SurfacePtr Render() const override;
     SurfacePtr RenderScaled(int width, int height) const override;
+    void Compact() const override;
 
 private:
     int FWidth = 0;
@@ -75,6 +77,11 @@ private:
     std::array<std::uint8_t, 4> PaletteEntry(std::uint8_t index) const;
     mutable std::vector<std::uint8_t> FRGBA;
     std::vector<std::uint8_t> FIndices;
+    // The file (of a picture without a palette): a picture with alpha holds only its
+    // premultiplied surface once drawn, and a compacted one not even that; what is missing is
+    // decoded again from here when asked for.
+    std::shared_ptr<const std::vector<std::uint8_t>> FSource;
+    void DecodeSourceAgain() const;
     mutable SurfacePtr FCache;  // premultiplied, built on first draw
     mutable SurfacePtr FScaled; // the last size it was stretched to
 };

@@ -372,6 +372,8 @@ void CImage::Paint()
         FCachedVersion = FPictureVersion;
         FCachedRects = rects;
         FCachedLook = look;
+        if (IsOpaque() && !FGifSettings->Enable())
+            ScheduleCompact();
     }
     if (copyFromCache) {
         // Drawn once into the cache, then copied: the picture is never scaled twice.
@@ -379,6 +381,24 @@ void CImage::Paint()
         canvas.CopyRect(clip, FCached->Canvas(), clip);
     }
     ScheduleGifFrame();
+}
+
+// Repaints copy the cache, so the picture is drawn again only at another size: a while after
+// the cache settles, the picture gives back its full-size pixels (a window-sized background
+// holds megabytes). A live resize keeps putting this off.
+void CImage::ScheduleCompact()
+{
+    if (!FCompactTimer) {
+        FCompactTimer = std::make_unique<platform::TTimer>(nullptr);
+        FCompactTimer->SetInterval(2000);
+        FCompactTimer->OnTimer = [this](TObject*) {
+            FCompactTimer->SetEnabled(false);
+            if (const TGraphic* graphic = FPicture->Graphic())
+                graphic->Compact();
+        };
+    }
+    FCompactTimer->SetEnabled(false);
+    FCompactTimer->SetEnabled(true);
 }
 
 void CImage::ScheduleGifFrame()

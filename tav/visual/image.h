@@ -138,6 +138,7 @@ protected:
 private:
     // Schedules the repaint for the next frame of an animated GIF.
     void ScheduleGifFrame();
+    void ScheduleCompact();
 
     std::unique_ptr<TStreamedPicture> FPicture;
     bool FIncrementalDisplay = false;
@@ -161,6 +162,7 @@ private:
     bool FFlipX = false;
     bool FFlipY = false;
     std::unique_ptr<platform::TTimer> FGifTimer;
+    std::unique_ptr<platform::TTimer> FCompactTimer;
 };
 
 } // namespace tav

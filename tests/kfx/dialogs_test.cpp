@@ -11,6 +11,7 @@
 #include "kfx/textbox.h"
 #include "kfx/theme_manager.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/std_controls.h"
 #include "tests/support/ui_driver.h"
 
 using namespace platform;
@@ -154,6 +155,21 @@ TEST_F(DialogTest, EnterPicksTheDefaultAndEscapeOrCloseCancelEvenWithoutButtons)
         };
         EXPECT_EQ(d.Execute(), mrCancel);
     }
+    {
+        // The title bar offers only the close button (the dialog cannot be resized).
+        FXDialog d;
+        d.SetButtons({mbOK});
+        d.OnShown = [](FXDialogBox& s) {
+            auto* bar = dynamic_cast<TTitleBarPanel*>(s.Form->CustomTitleBar()->Control());
+            ASSERT_NE(bar, nullptr);
+            EXPECT_TRUE(bar->CaptionButtonRect(TTitleBarPanel::cbMinimize).IsEmpty());
+            EXPECT_TRUE(bar->CaptionButtonRect(TTitleBarPanel::cbMaximize).IsEmpty());
+            const TRect close = bar->CaptionButtonRect(TTitleBarPanel::cbClose);
+            const TPoint p = bar->ClientToParent(close.CenterPoint(), s.Form);
+            Click(*s.Form, p.X, p.Y);
+        };
+        EXPECT_EQ(d.Execute(), mrCancel);
+    }
 }
 
 TEST_F(DialogTest, CentredOnTheParentOrTheScreenAndTheParentIsDarkenedMeanwhile)
@@ -207,4 +223,76 @@ TEST_F(DialogTest, LongTextWrapsAtSixtyFiveAverageCharacters)
     EXPECT_GE(d.Form->Width(), d.Prompt->Left() * 2 + d.Prompt->Width());
     d.Form->Free();
     d.Form = nullptr;
+}
+
+namespace {
+
+// Pixels of the text colour inside r of the dialog's last frame: near black on a light dialog,
+// near white on a dark one.
+int InkPixels(FXForm& form, const TRect& r, bool dark)
+{
+    int ink = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) {
+            const std::uint32_t p = PixelAt(form, x, y);
+            const int lo = std::min({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF});
+            const int hi = std::max({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF});
+            if (dark ? lo > 180 : hi < 90)
+                ++ink;
+        }
+    return ink;
+}
+
+} // namespace
+
+TEST_F(DialogTest, TitleAndTextAreDrawnAboveTheButtonsInBothThemes)
+{
+    struct Case {
+        bool dark;
+        std::string text;
+        int lines;
+    };
+    const std::string longText = "The install report could not be read because another program "
+                                 "holds it open. Close the other program and try again, or "
+                                 "choose another report.";
+    const std::vector<Case> cases = {
+        {false, "The application was removed.", 1},
+        {true, "The application was removed.", 1},
+        {false, longText, 2},
+        {true, longText, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.dark ? "dark: " : "light: ") + c.text);
+        ThemeManager().SetDarkThemeMode(c.dark ? FXDarkSetting::ForceDark
+                                               : FXDarkSetting::ForceLight);
+        FXDialog d;
+        d.SetTitle("Remove");
+        d.SetText(c.text);
+        d.SetButtons({mbOK, mbCancel});
+        d.Prepare();
+        d.Form->Show();
+        d.Form->PaintNow();
+
+        const TRect title = d.MainPrompt->BoundsRect();
+        const TRect text = d.Prompt->BoundsRect();
+        const TRect footer = d.ButtonFooter->BoundsRect();
+        EXPECT_LE(title.Bottom, text.Top);
+        EXPECT_LE(text.Bottom, footer.Top) << "the footer covers the text";
+        EXPECT_LE(text.Right, d.Form->ClientWidth());
+        TCanvas& measure = d.Form->Canvas();
+        measure.Font().Assign(d.TextFont());
+        EXPECT_GE(text.Height(), c.lines * measure.TextHeight("Xy"));
+
+        EXPECT_GT(InkPixels(*d.Form, title, c.dark), 40) << "no title drawn";
+        // Every line of the text shows ink, the last one included.
+        const int lineHeight = text.Height() / c.lines;
+        for (int line = 0; line < c.lines; ++line) {
+            const TRect band = Rect(text.Left, text.Top + line * lineHeight, text.Right,
+                                    text.Top + (line + 1) * lineHeight);
+            EXPECT_GT(InkPixels(*d.Form, band, c.dark), 40) << "no ink on line " << line + 1;
+        }
+        d.Form->Free();
+        d.Form = nullptr;
+    }
+    ThemeManager().SetDarkThemeMode(FXDarkSetting::ForceLight);
 }

@@ -69,6 +69,15 @@ void Sheet::Pump(int ms)
     Application().ProcessMessages();
 }
 
+void Sheet::RunCleanups()
+{
+    while (!FCleanups.empty()) {
+        std::function<void()> cleanup = std::move(FCleanups.back());
+        FCleanups.pop_back();
+        cleanup();
+    }
+}
+
 } // namespace fluent_sheet
 
 int main(int argc, char** argv)
@@ -141,16 +150,19 @@ int main(int argc, char** argv)
                 Sheet sheet(&clock.Clock(), dark);
                 info.draw(sheet);
                 sheet.Pump(1);
-                for (kfx::FXForm* f : gForms) {
+                for (kfx::FXForm* f : gForms)
                     f->Invalidate();
+                // Every window shows its latest drawing: popups and dialogs the sheet made
+                // itself as well as its forms.
+                for (TCustomForm* f : std::vector<TCustomForm*>(Application().Forms()))
                     f->PaintNow();
-                }
                 const backend::Picture p =
                     backend::Headless()->CaptureScreen(Rect(0, 0, info.width, info.height));
                 const std::string path =
                     out + "/fluent-" + info.name + (dark ? "-dark" : "-light") + ".png";
                 WritePicture(p, path);
                 std::printf("%s\n", path.c_str());
+                sheet.RunCleanups();
                 for (kfx::FXForm* f : gForms)
                     f->Free();
                 gForms.clear();

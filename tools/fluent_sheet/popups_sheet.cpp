@@ -1,6 +1,7 @@
 // The popups sheet: a message dialog of each kind, a popup menu with its sub-menu open over the
 // frosted glass, and a tooltip, on a fixed wallpaper picture with enough shapes to show the blur.
 
+#include <algorithm>
 #include <vector>
 
 #include "kfx/capture.h"
@@ -59,7 +60,7 @@ TBitmap Wallpaper()
     return b;
 }
 
-// What the previous theme's run showed; gone before the next one draws.
+// What one theme's run shows; freed once its picture is taken.
 struct Shown {
     TForm* backdrop = nullptr;
     std::vector<std::unique_ptr<FXDialog>> dialogs;
@@ -89,6 +90,7 @@ void DrawPopupsSheet(fluent_sheet::Sheet& s)
 {
     static Shown shown;
     shown.Clear();
+    s.AtEnd([] { shown.Clear(); });
     // The fixed wallpaper: a window at the bottom of the desktop showing the picture.
     static const TBitmap wallpaper = Wallpaper();
     shown.backdrop = new TForm(Application().Root());
@@ -104,7 +106,8 @@ void DrawPopupsSheet(fluent_sheet::Sheet& s)
         {FXMessageType::Information, "Information", "The application was removed.", {mbOK}},
         {FXMessageType::Error,
          "Error",
-         "The install report could not be read. Check that the file exists and try again.",
+         "The install report could not be read: another program holds it open. Close that "
+         "program and try again, or choose another report.",
          {mbOK}},
         {FXMessageType::Question,
          "Question",
@@ -120,7 +123,9 @@ void DrawPopupsSheet(fluent_sheet::Sheet& s)
          "Apply this answer to every file?",
          {mbYesToAll, mbNoToAll, mbCancel}},
     };
-    int i = 0;
+    // Left to right in rows, each dialog whole and apart from the others.
+    constexpr int kGap = 20;
+    int x = kGap, y = kGap, rowHeight = 0;
     for (const Kind& k : kinds) {
         auto dialog = std::make_unique<FXDialog>();
         dialog->SetKind(k.type);
@@ -129,12 +134,19 @@ void DrawPopupsSheet(fluent_sheet::Sheet& s)
         dialog->SetButtons(k.buttons);
         dialog->Prepare();
         FXForm* f = dialog->Form;
+        if (x > kGap && x + f->Width() > kWidth - kGap) {
+            x = kGap;
+            y += rowHeight + kGap;
+            rowHeight = 0;
+        }
         f->SetPosition(poDesigned);
-        f->SetBounds(20 + (i % 3) * 460, 20 + (i / 3) * 230, f->Width(), f->Height());
+        f->SetBounds(x, y, f->Width(), f->Height());
         f->Show();
+        x += f->Width() + kGap;
+        rowHeight = std::max(rowHeight, f->Height());
         shown.dialogs.push_back(std::move(dialog));
-        ++i;
     }
+    const int below = y + rowHeight + kGap;
     s.Pump(50);
 
     auto* menu = shown.menu = new FXPopupMenu(Application().Root());
@@ -167,7 +179,7 @@ void DrawPopupsSheet(fluent_sheet::Sheet& s)
     props->Image()->SetEnabled(true);
     props->Image()->SetSelectSegoe("\xEE\x9C\x93"); // U+E713
     TBlurCache::Instance().Reset();                 // the glass shows this run's desktop
-    menu->Popup(200, 480);
+    menu->Popup(440, below);
     menu->SetHoverOver(6);
     menu->OpenSubMenu(6);
     view->SetHoverOver(1);
@@ -178,7 +190,7 @@ void DrawPopupsSheet(fluent_sheet::Sheet& s)
                  : new FXLightTooltip(Application().Root());
     const std::string hint = "Removes the application, its shortcuts and its data folder";
     TRect r = tip->CalcHintRect(300, hint, nullptr);
-    tip->ActivateHint(Rect(820, 520, 820 + r.Width(), 520 + r.Height()), hint);
+    tip->ActivateHint(Rect(920, below + 300, 920 + r.Width(), below + 300 + r.Height()), hint);
     s.Pump(10);
 }
 

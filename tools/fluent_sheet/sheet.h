@@ -34,10 +34,15 @@ public:
     kfx::FXForm* NewForm(const platform::TRect& bounds, const std::string& caption);
     // Serves the loop, moving the fake clock on by `ms` first (animations, fades).
     void Pump(int ms = 0);
+    // Runs after the picture, newest first: frees what the sheet showed besides its forms
+    // (popups, dialogs), so the next sheet starts on a clean desktop.
+    void AtEnd(std::function<void()> cleanup) { FCleanups.push_back(std::move(cleanup)); }
+    void RunCleanups();
 
 private:
     platform::FakeClock* FClock;
     bool FDark;
+    std::vector<std::function<void()>> FCleanups;
 };
 
 struct SheetInfo {

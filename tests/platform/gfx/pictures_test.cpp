@@ -270,3 +270,44 @@ TEST(Pictures, StretchedPngFollowsItsPixels)
     png.LoadFromMemory(bytes.data(), bytes.size(), "blue.png");
     EXPECT_EQ(stretchedCentre(png), 0x0000FFu);
 }
+
+TEST(Pictures, CompactedPngDrawsCopiesAndSavesAsBefore)
+{
+    // An opaque picture (decoded straight into its surface) and one with alpha (straight and
+    // premultiplied pixels): each must come back whole from its file after Compact.
+    for (const bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha ? "alpha" : "opaque");
+        std::vector<std::uint8_t> rgba;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 32; ++x)
+                rgba.insert(rgba.end(), {std::uint8_t(x * 8), std::uint8_t(y * 10), 77,
+                                         std::uint8_t(alpha ? 40 + x * 6 : 255)});
+        const auto file = EncodePngRGBA(32, 24, rgba.data(), alpha);
+        TPngImage png;
+        png.LoadFromMemory(file.data(), file.size(), "picture.png");
+        const std::uint32_t drawn = DrawnPixel(png, 7, 5);
+        const auto saved = png.SaveToMemory();
+
+        png.Compact();
+        EXPECT_EQ(DrawnPixel(png, 7, 5), drawn);
+        png.Compact();
+        EXPECT_EQ(png.SaveToMemory(), saved);
+        png.Compact();
+        const TPngImage copy(png);
+        EXPECT_EQ(DrawnPixel(copy, 7, 5), drawn);
+        EXPECT_EQ(copy.SaveToMemory(), saved);
+        png.Compact();
+        EXPECT_EQ(std::vector<std::uint8_t>(png.RGBARow(5), png.RGBARow(5) + 32 * 4),
+                  std::vector<std::uint8_t>(&rgba[5 * 32 * 4], &rgba[6 * 32 * 4]));
+        // Drawn at another size after the full-size pixels were given back.
+        TBitmap small(16, 12);
+        small.Canvas().StretchDraw(Rect(0, 0, 16, 12), png);
+        png.Compact();
+        TBitmap other(20, 15);
+        other.Canvas().StretchDraw(Rect(0, 0, 20, 15), png);
+        TBitmap again(16, 12);
+        again.Canvas().StretchDraw(Rect(0, 0, 16, 12), png);
+        EXPECT_EQ(std::vector<std::uint8_t>(small.ScanLine(6), small.ScanLine(6) + 16 * 4),
+                  std::vector<std::uint8_t>(again.ScanLine(6), again.ScanLine(6) + 16 * 4));
+    }
+}
