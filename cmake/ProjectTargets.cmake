@@ -23,9 +23,10 @@ endfunction()
 # HOME/XDG/state folders of tests/support are fresh for every case.
 # THREAD_TESTS lists GoogleTest patterns of the cases that run threads: they carry the CTest
 # label `thread` (`ctest -L thread` under ThreadSanitizer), and the program joins the
-# `thread_tests` target that builds every program holding such cases.
+# `thread_tests` target that builds every program holding such cases. LOCKED_TESTS lists the
+# patterns of cases that hold the CTest resource lock named by LOCK.
 function(project_test_suite name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;THREAD_TESTS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;LOCK" "LIBS;THREAD_TESTS;LOCKED_TESTS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT sources)
     return()
@@ -35,17 +36,37 @@ function(project_test_suite name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  if(NOT ARG_THREAD_TESTS)
+  # Cases that share something beyond their own folder (the processes of one program name)
+  # hold the lock, so that ctest -j never runs two of them at once.
+  set(locked "")
+  if(ARG_LOCKED_TESTS)
+    string(JOIN ":" locked ${ARG_LOCKED_TESTS})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+                         TEST_FILTER "${locked}"
+                         PROPERTIES TIMEOUT ${ARG_TIMEOUT} RESOURCE_LOCK ${ARG_LOCK})
+  endif()
+  if(NOT ARG_THREAD_TESTS)
+    if(locked)
+      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                           TEST_FILTER "-${locked}" PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    else()
+      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                           PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    endif()
     return()
   endif()
   # Two discoveries that split the cases, so each is registered once.
   string(JOIN ":" threads ${ARG_THREAD_TESTS})
+  set(others "${threads}")
+  set(threadsOnly "${threads}")
+  if(locked)
+    set(others "${threads}:${locked}")
+    set(threadsOnly "${threads}-${locked}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       TEST_FILTER "-${threads}" PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+                       TEST_FILTER "-${others}" PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       TEST_FILTER "${threads}" PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS thread)
+                       TEST_FILTER "${threadsOnly}" PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS thread)
   add_dependencies(thread_tests ${name})
 endfunction()
 

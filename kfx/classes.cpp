@@ -3,6 +3,7 @@
 #include "kfx/graphics.h"
 #include "kfx/theme_manager.h"
 #include "platform/core/utf8.h"
+#include "platform/gfx/text_layout.h"
 
 #include "platform/ui/controls.h"
 
@@ -201,16 +202,21 @@ void FXIconSelect::DrawIcon(TCanvas& Canvas, const TRect& ARectangle) const
     savedFont.Assign(Canvas.Font());
     const TBrushStyle savedBrush = Canvas.Brush().Style();
     Canvas.Font().SetName(ThemeManager().IconFont);
-    std::size_t i = 0;
-    const std::string first = Utf8(DecodeUtf8(FSegoeText, i));
+    std::vector<char32_t> layers;
+    for (std::size_t i = 0; i < FSegoeText.size();)
+        layers.push_back(DecodeUtf8(FSegoeText, i));
+    if (layers.size() >= 2)
+        if (const auto combined = text::CombineIconLayers(layers[0], layers[1])) {
+            layers.erase(layers.begin());
+            layers.front() = *combined;
+        }
     Canvas.Font().SetHeight(
-        GetMaxFontHeight(Canvas, first, ARectangle.Width(), ARectangle.Height()));
+        GetMaxFontHeight(Canvas, Utf8(layers.front()), ARectangle.Width(), ARectangle.Height()));
     // Clear: a later glyph must not hide the earlier ones behind its own background.
     Canvas.Brush().SetStyle(TBrushStyle::bsClear);
-    for (i = 0; i < FSegoeText.size();) {
-        const std::string glyph = Utf8(DecodeUtf8(FSegoeText, i));
+    for (const char32_t layer : layers) {
         TRect r = ARectangle;
-        DrawText(Canvas, glyph, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        DrawText(Canvas, Utf8(layer), r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
     Canvas.Brush().SetStyle(savedBrush);
     Canvas.Font().Assign(savedFont);

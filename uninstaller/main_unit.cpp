@@ -24,7 +24,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace uninstaller {
@@ -79,14 +78,16 @@ std::string WorkingFolder()
     return error ? std::string() : cwd.string();
 }
 
-// A copy's exit code as the caller's own: the copy's codes pass, anything else (the elevation
-// refused, a crash) means that nothing was uninstalled.
+// A copy's exit code as the caller's own: the copy's codes pass (3: it handed over to an
+// elevated copy in a window mode), anything else (the elevation refused, a crash) means that
+// nothing was uninstalled.
 int HandOverCode(const platform::WaitResult& result)
 {
     switch (result.exitCode) {
     case 0:
     case 1:
     case 2:
+    case 3:
     case 10:
         return result.exitCode;
     default:
@@ -227,22 +228,16 @@ void RelocateToTemp()
         platform::RemoveDir(folder);
         FatalStartError("The uninstaller cannot start its temporary copy: " + error, 1);
     };
-    if (tav::HasParam("silent")) {
-        // Silent callers learn the outcome from our exit code, so wait for the copy's.
-        const platform::WaitResult result = platform::RunAndWait(request);
-        if (!result.started)
-            giveUp(result.error);
-        if (result.signal != 0) {
-            platform::DeleteFile(target);
-            platform::RemoveDir(folder);
-        }
-        EndProcess(HandOverCode(result));
+    // The caller learns the outcome from our exit code, so wait for the copy's in every mode:
+    // ending at once would report success for an uninstall that has not run yet, and may fail.
+    const platform::WaitResult result = platform::RunAndWait(request);
+    if (!result.started)
+        giveUp(result.error);
+    if (result.signal != 0) {
+        platform::DeleteFile(target);
+        platform::RemoveDir(folder);
     }
-    const platform::StartResult started = platform::StartDetached(request);
-    if (!started)
-        giveUp(started.error);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EndProcess(0);
+    EndProcess(HandOverCode(result));
 }
 
 void RestartElevated(const std::string& Extra)

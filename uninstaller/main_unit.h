@@ -4,10 +4,11 @@
 // wizard window, and the start-up itself: the command line, the hand-over to a temporary copy
 // and to an elevated copy, the console lines and the way the program ends.
 //
-// Exit codes: 0 help shown, uninstalled, or (window modes) a relocated copy started; 1 ended
-// without uninstalling; 2 the uninstall failed (something named by the report is left);
-// 3 (window modes) an elevated copy was started; 10 no install report, or one of another
-// version. A silent run that hands over to a copy ends with that copy's code.
+// Exit codes: 0 help shown, or uninstalled; 1 ended without uninstalling; 2 the uninstall
+// failed (something named by the report is left); 3 (window modes) an elevated copy was
+// started; 10 no install report, or one of another version. A run that hands over to a
+// temporary copy waits for it and ends with its code, and so does a silent run that hands
+// over to an elevated copy.
 
 #include "uninstaller/install_report.h"
 

@@ -63,7 +63,19 @@ constexpr IconGlyph kIcons[] = {
     {0xE915, 0xE061}, // RadioBullet                 -> fiber_manual_record
     {0xEA39, 0xE5C9}, // StatusErrorFull             -> cancel (filled circle with a cross)
     {0xEA3A, 0xEF4A}, // StatusCircleInner           -> circle
+    {0xEC61, 0xE86C}, // CompletedSolid              -> check_circle
     {0xF259, 0xE322}, // running processes           -> memory
+};
+
+struct IconLayers {
+    char32_t base, mark, combined;
+};
+
+// Layered glyphs of the Windows icon fonts whose substitutes cannot lie one over the other
+// (a filled shape would hide the mark drawn on it in the same colour) -> the one glyph they
+// make together.
+constexpr IconLayers kIconLayers[] = {
+    {0xEA3A, 0xE73E, 0xEC61}, // StatusCircleInner + CheckMark -> CompletedSolid
 };
 
 bool EqualsNoCase(const std::string& a, const char* b)
@@ -158,6 +170,14 @@ std::optional<char32_t> MapIconGlyph(char32_t glyph)
     for (const auto& entry : kIcons)
         if (entry.segoe == glyph)
             return entry.material;
+    return std::nullopt;
+}
+
+std::optional<char32_t> CombineIconLayers(char32_t base, char32_t mark)
+{
+    for (const auto& entry : kIconLayers)
+        if (entry.base == base && entry.mark == mark)
+            return entry.combined;
     return std::nullopt;
 }
 

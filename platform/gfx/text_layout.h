@@ -33,6 +33,9 @@ bool FamilyInstalled(const std::string& name);
 
 // The Material Icons code point for a private-use glyph of the Windows icon fonts.
 std::optional<char32_t> MapIconGlyph(char32_t glyph);
+// The glyph that Mark drawn over Base stands for, when the substitutes of the two cannot be
+// drawn one over the other (a filled base would hide the mark); nullopt for other pairs.
+std::optional<char32_t> CombineIconLayers(char32_t base, char32_t mark);
 // Every mapped private-use glyph, in table order (for sample sheets).
 const std::vector<char32_t>& MappedIconGlyphs();
 // Drawn for private-use glyphs without a mapping: an empty box.

@@ -178,6 +178,17 @@ TEST(IconSelect, LaterGlyphsLieOverTheFirstAtTheSameSizeAndPlace)
     EXPECT_EQ(lost, 0);
 }
 
+TEST(IconSelect, ACheckMarkOverTheInnerStatusCircleDrawsAsTheCompletedIcon)
+{
+    // U+EA3A is a filled disc: the check mark drawn over it in the same colour would vanish.
+    const std::string disc = "\xEE\xA8\xBA", check = "\xEE\x9C\xBE";
+    const std::string completed = "\xEE\xB1\xA1"; // U+EC61
+    TBitmap pair = DrawGlyphs(disc + check), alone = DrawGlyphs(disc),
+            whole = DrawGlyphs(completed);
+    EXPECT_TRUE(Ink(pair) == Ink(whole));
+    EXPECT_FALSE(Ink(pair) == Ink(alone));
+}
+
 TEST(IconSelect, PicturesFitCentredAndTheCanvasIsLeftAsItWas)
 {
     TBitmap red(20, 10);
