@@ -164,6 +164,10 @@ void TPngImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
     png_set_read_fn(png, &reader, ReadFromMemory);
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
     png_set_chunk_malloc_max(png, 16u << 20);
+    // Only the palette and transparency matter here. libpng reads the other known chunks
+    // whole, and for them it only warns about a declared length over the limit above: a 100
+    // byte file could make it allocate gigabytes. Skipped chunks are read in small pieces.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
 
     png_uint_32 w = 0, h = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 // One fuzz input for a picture decoder: it loads or raises EInvalidGraphic, and a loaded picture
-// renders.
+// renders, also once more after giving back its pixels (decoded again from what was loaded).
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +16,8 @@ template <class Picture> int DecodePicture(const std::uint8_t* data, std::size_t
     } catch (const platform::EInvalidGraphic&) {
         return 0;
     }
+    picture.Render();
+    picture.Compact();
     picture.Render();
     return 0;
 }
