@@ -18,85 +18,16 @@
 #include <sys/wait.h>
 
 // Last: Xlib's macros (None, Success, ...) would clash with the names above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/support/x_server.h"
 
 namespace uninstall_test {
 namespace {
 
 using test_support::WaitFor;
 
-struct Rgb {
-    int r, g, b;
-};
-
-// A window's pixels as the X server has them.
-struct Capture {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-
-    bool operator==(const Capture&) const = default;
-    Rgb At(int x, int y) const
-    {
-        const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
-        return {int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)};
-    }
-};
-
-class XServer {
-public:
-    explicit XServer(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
-    ~XServer()
-    {
-        if (display_)
-            XCloseDisplay(display_);
-    }
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
-    bool Open() const { return display_ != nullptr; }
-
-    // The shown top-level window with this title, or 0.
-    ::Window Find(const std::string& title) const
-    {
-        ::Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr, found = 0;
-        unsigned count = 0;
-        if (!XQueryTree(display_, root, &root, &parent, &children, &count))
-            return 0;
-        for (unsigned i = 0; i < count && !found; ++i) {
-            XWindowAttributes a;
-            char* name = nullptr;
-            if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable ||
-                !XFetchName(display_, children[i], &name) || !name)
-                continue;
-            if (title == name)
-                found = children[i];
-            XFree(name);
-        }
-        if (children)
-            XFree(children);
-        return found;
-    }
-
-    std::optional<Capture> Grab(::Window window) const
-    {
-        XWindowAttributes a;
-        if (!window || !XGetWindowAttributes(display_, window, &a))
-            return std::nullopt;
-        XImage* image = XGetImage(display_, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-        if (!image)
-            return std::nullopt;
-        Capture capture{a.width, a.height, {}};
-        capture.pixels.reserve(static_cast<std::size_t>(a.width) * a.height);
-        for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x)
-                capture.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)));
-        XDestroyImage(image);
-        return capture;
-    }
-
-private:
-    Display* display_;
-};
+using test_support::Capture;
+using test_support::Rgb;
+using test_support::XServer;
 
 // Where the controls are, in the window's coordinates (its client area: Xvfb has no window
 // manager to frame it), from the form's layout.

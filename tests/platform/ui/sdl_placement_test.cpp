@@ -1,63 +1,27 @@
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <csignal>
 #include <optional>
 
 #include "tests/support/test_env.h"
+#include "tests/support/x_server.h"
 #include "tests/support/xvfb.h"
 
 using namespace test_support;
 
 namespace {
 
-struct Geometry {
-    int x, y, width, height;
-};
+using Geometry = WindowGeometry;
 
-// Reads where the X server really has a top-level window, by its title: nothing from the
-// program's own bookkeeping.
-class XServer {
+// Reads where the X server really has a top-level window, by its title.
+class Windows {
 public:
-    explicit XServer(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
-    ~XServer()
-    {
-        if (display_)
-            XCloseDisplay(display_);
-    }
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
-    bool Open() const { return display_ != nullptr; }
-
+    explicit Windows(const std::string& display) : server_(display) {}
+    bool Open() const { return server_.Open(); }
     std::optional<Geometry> Find(const std::string& title) const
     {
-        ::Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
-        unsigned count = 0;
-        std::optional<Geometry> found;
-        if (!XQueryTree(display_, root, &root, &parent, &children, &count))
-            return found;
-        for (unsigned i = 0; i < count && !found; ++i) {
-            XWindowAttributes a;
-            if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable)
-                continue;
-            char* name = nullptr;
-            if (!XFetchName(display_, children[i], &name) || !name)
-                continue;
-            if (title == name) {
-                int x = 0, y = 0;
-                ::Window child = 0;
-                XTranslateCoordinates(display_, children[i], root, 0, 0, &x, &y, &child);
-                found = Geometry{x, y, a.width, a.height};
-            }
-            XFree(name);
-        }
-        if (children)
-            XFree(children);
-        return found;
+        return server_.Geometry(server_.Find(title));
     }
-
     std::optional<Geometry>
     WaitFor(const std::string& title, bool shown = true,
             std::chrono::milliseconds timeout = std::chrono::seconds(10)) const
@@ -71,29 +35,13 @@ public:
             timeout);
         return g;
     }
-
-    // Moves a window as a window manager (or the user's drag) would.
     void Move(const std::string& title, int x, int y) const
     {
-        ::Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display_, root, &root, &parent, &children, &count))
-            return;
-        for (unsigned i = 0; i < count; ++i) {
-            char* name = nullptr;
-            if (XFetchName(display_, children[i], &name) && name) {
-                if (title == name)
-                    XMoveWindow(display_, children[i], x, y);
-                XFree(name);
-            }
-        }
-        if (children)
-            XFree(children);
-        XSync(display_, False);
+        server_.Move(server_.Find(title), x, y);
     }
 
 private:
-    Display* display_;
+    XServer server_;
 };
 
 constexpr int kScreenW = 1600, kScreenH = 900;
@@ -176,7 +124,7 @@ protected:
     }
 
     Xvfb x_{std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24"};
-    std::optional<XServer> server_;
+    std::optional<Windows> server_;
     std::string output_;
     pid_t pid_ = -1;
 };
