@@ -484,26 +484,51 @@ int GetMaxFontHeight(TCanvas& Canvas, const std::string& Text, int MaxWidth, int
     if (Text.empty()) {
         return 0;
     }
-    // Growing stops where the text stops growing (blank text) or at an absurd size.
+    // The answer of growing the height a pixel at a time from 10 until the text no longer fits
+    // strictly (or stops growing, or reaches an absurd size), then stepping back until it fits.
+    // Every new size costs a font match of several milliseconds, and icons ask for sizes of
+    // 30 to 60: the size where the text stops fitting is found from an estimate and bisection
+    // instead, since the extent grows with the height (a text that grows from 10 to 11 keeps
+    // growing: its line height alone does).
+    constexpr int kStart = 10;
     constexpr int kLargest = 2000;
     platform::TFont& font = Canvas.Font();
-    int height = -10;
-    font.SetHeight(height);
-    platform::TSize previous = Canvas.TextExtent(Text);
-    while (true) {
-        --height;
-        font.SetHeight(height);
-        const platform::TSize e = Canvas.TextExtent(Text);
-        const bool grew = e.cx > previous.cx || e.cy > previous.cy;
-        previous = e;
-        if (!(e.cx < MaxWidth && e.cy < MaxHeight) || !grew || -height > kLargest) {
-            break;
+    const auto extent = [&](int size) {
+        font.SetHeight(-size);
+        return Canvas.TextExtent(Text);
+    };
+    const auto fitsInside = [&](const platform::TSize& e) {
+        return e.cx < MaxWidth && e.cy < MaxHeight;
+    };
+    const platform::TSize first = extent(kStart);
+    const platform::TSize next = extent(kStart + 1);
+    int stop = kStart + 1; // the size that ends the growth
+    if ((next.cx > first.cx || next.cy > first.cy) && fitsInside(next)) {
+        // Every size up to low fits, high does not (or lies past the largest).
+        int low = kStart + 1;
+        double scale = double(MaxHeight) / std::max(1, first.cy);
+        if (first.cx > 0) {
+            scale = std::min(scale, double(MaxWidth) / first.cx);
         }
+        int high = int(std::clamp(kStart * scale, double(low), double(kLargest))) + 1;
+        while (high <= kLargest && fitsInside(extent(high))) {
+            low = high;
+            high = std::min(kLargest + 1, low + 2 * (low - kStart));
+        }
+        while (high - low > 1) {
+            const int middle = low + (high - low) / 2;
+            if (fitsInside(extent(middle))) {
+                low = middle;
+            } else {
+                high = middle;
+            }
+        }
+        stop = high;
     }
+    int height = -stop;
     while (true) {
         ++height;
-        font.SetHeight(height);
-        const platform::TSize e = Canvas.TextExtent(Text);
+        const platform::TSize e = extent(-height);
         if ((e.cx <= MaxWidth && e.cy <= MaxHeight) || height >= 1) {
             break;
         }

@@ -184,6 +184,59 @@ TEST(FluentTextTest, MaxFontHeightFitsTheBoxAndAlwaysEnds)
     EXPECT_GE(huge, -2001);
 }
 
+// The search grows the height a pixel at a time in meaning only: it must land where that
+// walk lands, for text and icon glyphs, boxes limited by width or by height, tiny and huge.
+TEST(FluentTextTest, MaxFontHeightMatchesThePixelByPixelWalk)
+{
+    const auto walk = [](platform::TCanvas& c, const std::string& text, int maxWidth,
+                         int maxHeight) {
+        int height = -10;
+        c.Font().SetHeight(height);
+        platform::TSize previous = c.TextExtent(text);
+        while (true) {
+            c.Font().SetHeight(--height);
+            const platform::TSize e = c.TextExtent(text);
+            const bool grew = e.cx > previous.cx || e.cy > previous.cy;
+            previous = e;
+            if (!(e.cx < maxWidth && e.cy < maxHeight) || !grew || -height > 2000)
+                break;
+        }
+        while (true) {
+            c.Font().SetHeight(++height);
+            const platform::TSize e = c.TextExtent(text);
+            if ((e.cx <= maxWidth && e.cy <= maxHeight) || height >= 1)
+                break;
+        }
+        return height;
+    };
+    struct Case {
+        const char* family;
+        std::string text;
+        int width, height;
+    };
+    const std::vector<Case> cases = {
+        {"Segoe UI", "Fit", 120, 40},
+        {"Segoe UI", "Uninstall", 300, 200}, // width decides
+        {"Segoe UI", "W", 400, 30},          // height decides
+        {"Segoe UI", "Wide text", 20, 20},   // smaller than the first size tried
+        {"Segoe UI", "x", 11, 14},
+        {"Segoe Fluent Icons", "\uE74D", 45, 45},
+        {"Segoe Fluent Icons", "\uE930", 60, 60},
+        {"Segoe Fluent Icons", "\uE8BB", 29, 29},
+        {"Segoe UI", "Box", 700, 90},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.family) + " " + k.text + " " + std::to_string(k.width) + "x" +
+                     std::to_string(k.height));
+        TBitmap b(10, 10);
+        platform::TCanvas& c = b.Canvas();
+        c.Font().SetName(k.family);
+        const int expected = walk(c, k.text, k.width, k.height);
+        EXPECT_EQ(GetMaxFontHeight(c, k.text, k.width, k.height), expected);
+        EXPECT_EQ(c.Font().Height(), expected);
+    }
+}
+
 TEST(FluentShapesTest, FillsAndFramesCompose)
 {
     TBitmap b = White(20, 20);
