@@ -1,5 +1,6 @@
 #include "platform/gfx/png_image.h"
 #include "platform/gfx/scale_filter.h"
+#include "platform/gfx/surface_memory.h"
 
 #include <utility>
 
@@ -238,7 +239,7 @@ void TPngImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
     }
     decoded->rowPointers.resize(h);
     if (colorType != PNG_COLOR_TYPE_PALETTE && !decoded->hasAlpha) {
-        decoded->surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(w), int(h)));
+        decoded->surface.reset(CreateImageSurface(CAIRO_FORMAT_RGB24, int(w), int(h)));
         if (cairo_surface_status(decoded->surface.get()) != CAIRO_STATUS_SUCCESS) {
             decoded->problem = "out of memory";
             png_longjmp(png, 1);
@@ -417,7 +418,7 @@ SurfacePtr TPngImage::Render() const
     if (!FCache && FRGBA.empty() && FSource)
         DecodeSourceAgain();
     if (!FCache) {
-        cairo_surface_t* s = cairo_image_surface_create(
+        cairo_surface_t* s = CreateImageSurface(
             FHasAlpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, FWidth, FHeight);
         const int stride = cairo_image_surface_get_stride(s);
         auto* data = cairo_image_surface_get_data(s);
@@ -462,7 +463,7 @@ namespace {
 
 SurfacePtr Resample(cairo_surface_t* source, int sw, int sh, int width, int height)
 {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* s = CreateImageSurface(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(s);
     const double sx = double(width) / sw, sy = double(height) / sh;
     cairo_scale(cr, sx, sy);
