@@ -3,14 +3,18 @@
 
 #include "chess/storage/textures.h"
 #include "chess/ui/game_form.h"
+#include "platform/gfx/text_layout.h"
 #include "platform/sys/process_cmdline.h"
+#include "platform/ui/backend.h"
 
 int main(int argc, char** argv)
 {
     platform::SetCommandLine(argc, argv);
     try {
-        // The pictures decode on worker threads while fonts and the window are set up; the
-        // form takes them when it loads its textures.
+        // The display opens, the fonts load and the pictures decode on threads of their own
+        // while the form is built; it waits for each where it first needs it.
+        platform::backend::StartEarly();
+        platform::text::PrepareFonts();
         chess::PrefetchTextures(chess::TexturesFolderAtStart());
         auto& app = platform::Application();
         app.Initialize();

@@ -3,6 +3,7 @@
 #include "uninstaller/uninstall_steps.h"
 #include "uninstaller/uninstaller_form.h"
 
+#include "platform/gfx/text_layout.h"
 #include "platform/sys/console.h"
 #include "platform/sys/files.h"
 #include "platform/sys/private_files.h"
@@ -356,6 +357,10 @@ int RunUninstaller()
         FindInstallReport();
         RelocateToTemp();
         ParseCommandLine();
+        // From here on the window opens: the display and the fonts start on threads of their
+        // own while the rest of the start-up runs.
+        platform::backend::StartEarly();
+        platform::text::PrepareFonts();
         std::string reason;
         if (!CanShowWindows(&reason)) {
             std::fprintf(stderr,

@@ -123,6 +123,8 @@ PangoContext* Context()
 
 } // namespace
 
+void PrepareFonts() { Context(); }
+
 namespace {
 
 // Symbols that fonts may draw as colour emoji.

@@ -22,6 +22,11 @@ struct FamilyMapping {
     int weight;         // CSS weight; 0 keeps the font's own
 };
 
+// Makes this thread's fonts ready without waiting for them: Pango reads the font
+// configuration on a thread of its own, so a program that calls this first does its other
+// start-up work meanwhile, and its first text waits only for what is left.
+void PrepareFonts();
+
 // The mapping for a Windows family name (case-insensitive); nullptr for unknown names, which
 // are handed to fontconfig as they are.
 const FamilyMapping* FindFamily(const std::string& windowsName);

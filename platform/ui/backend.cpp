@@ -1,6 +1,7 @@
 #include "platform/ui/backend.h"
 
 #include <cstdlib>
+#include <future>
 #include <mutex>
 #include <string>
 
@@ -37,13 +38,31 @@ std::unique_ptr<Backend> Choose()
     throw Exception("Unknown PLATFORM_UI_BACKEND \"" + name + "\" (use sdl or headless)");
 }
 
+// The backend StartEarly is opening; like the instance, never destroyed.
+std::future<std::unique_ptr<Backend>>& Opening()
+{
+    static auto* opening = new std::future<std::unique_ptr<Backend>>;
+    return *opening;
+}
+
 } // namespace
+
+void StartEarly()
+{
+    const char* wanted = std::getenv("PLATFORM_UI_BACKEND");
+    if ((wanted && *wanted && std::string(wanted) != "sdl") || Instance() || Opening().valid())
+        return;
+    Opening() = std::async(std::launch::async, Choose);
+}
 
 Backend& Current()
 {
     auto& instance = Instance();
-    if (!instance)
-        instance = Choose();
+    if (!instance) {
+        auto& opening = Opening();
+        // A failed early start raises its error here once; later calls try again, as ever.
+        instance = opening.valid() ? opening.get() : Choose();
+    }
     return *instance;
 }
 

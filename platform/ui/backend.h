@@ -179,5 +179,11 @@ public:
 Backend& Current();
 // True once Current() has created a backend.
 bool Started();
+// Starts opening the display on a worker thread, for a program that knows it will show a
+// window: connecting, the input method and the rest of the window system's start-up then
+// overlap the program's own (fonts, forms, pictures). Current() takes the result and raises
+// its error, if any, as it would have. Nothing for the headless backend, nor once started.
+// Call it before other threads run, and after the last change to the environment.
+void StartEarly();
 
 } // namespace platform::backend
