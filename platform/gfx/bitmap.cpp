@@ -7,6 +7,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/gfx/graphics.h"
+#include "platform/gfx/pixel_memory.h"
 #include "platform/gfx/png_image.h"
 
 namespace platform {
@@ -119,7 +120,7 @@ TBitmap& TBitmap::operator=(const TBitmap& other)
         return *this;
     cairo_surface_t* copy = nullptr;
     if (other.FSurface) {
-        copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, other.FWidth, other.FHeight);
+        copy = CreateImageSurface(CAIRO_FORMAT_ARGB32, other.FWidth, other.FHeight);
         cairo_surface_flush(other.FSurface);
         std::memcpy(cairo_image_surface_get_data(copy),
                     cairo_image_surface_get_data(other.FSurface),
@@ -171,7 +172,7 @@ void TBitmap::SetSize(int width, int height)
         std::int64_t(width) * height > kMaxImagePixels)
         throw EOutOfResources("Bitmap size " + std::to_string(width) + " x " +
                               std::to_string(height) + " is too large");
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* surface = CreateImageSurface(CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         throw EOutOfResources("Out of memory for a bitmap of " + std::to_string(width) + " x " +
@@ -314,7 +315,7 @@ SurfacePtr TBitmap::Render() const
             return SurfacePtr(cairo_surface_reference(FSurface));
     }
     // A converted copy: straight alpha premultiplied, or the colour key cut out.
-    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, FWidth, FHeight);
+    cairo_surface_t* copy = CreateImageSurface(CAIRO_FORMAT_ARGB32, FWidth, FHeight);
     auto* out = cairo_image_surface_get_data(copy);
     const int outStride = cairo_image_surface_get_stride(copy);
     const TColor key = FTransparent ? ColorToRGB(TransparentColor()) : -1;

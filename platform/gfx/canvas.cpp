@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/gfx/graphics.h"
+#include "platform/gfx/pixel_memory.h"
 #include "platform/gfx/scale_filter.h"
 #include "platform/gfx/text_layout.h"
 
@@ -618,7 +619,7 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRe
     if (src == FTarget) {
         // Overlapping copy within one surface: read from a snapshot.
         cairo_surface_flush(src);
-        copy.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Width(), Height()));
+        copy.reset(CreateImageSurface(CAIRO_FORMAT_ARGB32, Width(), Height()));
         cairo_t* c = cairo_create(copy.get());
         cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(c, src, 0, 0);

@@ -1,4 +1,5 @@
 #include "platform/gfx/jpeg_image.h"
+#include "platform/gfx/pixel_memory.h"
 
 #include <cairo.h>
 
@@ -92,7 +93,7 @@ void TJPEGImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, cons
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
     jpeg_start_decompress(&info);
     const int w = int(info.output_width), h = int(info.output_height);
-    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    surface = CreateImageSurface(CAIRO_FORMAT_RGB24, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         std::snprintf(err.message, sizeof err.message, "out of memory");
         std::longjmp(err.jump, 1);
