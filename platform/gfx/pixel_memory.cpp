@@ -11,6 +11,21 @@ namespace platform {
 
 namespace {
 
+// Address-checked builds keep every buffer on the heap, where overruns are caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kChecked = true;
+#else
+constexpr bool kChecked = false;
+#endif
+#else
+constexpr bool kChecked = false;
+#endif
+
+bool Mapped(std::size_t bytes) { return bytes >= kMappedPixelBytes && !kChecked; }
+
 // What a buffer of `bytes` maps: whole small pages, rounded up to whole huge pages when that
 // costs little memory (at most an eighth), else the tail stays in small pages.
 std::size_t MappedLength(std::size_t bytes)
@@ -61,7 +76,7 @@ void ReleaseSurfaceMemory(void* p)
 
 void* AllocatePixels(std::size_t bytes)
 {
-    if (bytes < kMappedPixelBytes)
+    if (!Mapped(bytes))
         return std::calloc(bytes ? bytes : 1, 1);
     return MapAligned(bytes);
 }
@@ -70,7 +85,7 @@ void FreePixels(void* memory, std::size_t bytes) noexcept
 {
     if (!memory)
         return;
-    if (bytes < kMappedPixelBytes)
+    if (!Mapped(bytes))
         std::free(memory);
     else
         munmap(memory, MappedLength(bytes));
@@ -81,7 +96,7 @@ cairo_surface_t* CreateImageSurface(int cairoFormat, int width, int height)
     const auto format = cairo_format_t(cairoFormat);
     const int stride = cairo_format_stride_for_width(format, width);
     if (width <= 0 || height <= 0 || stride <= 0 ||
-        std::size_t(stride) * std::size_t(height) < kMappedPixelBytes)
+        !Mapped(std::size_t(stride) * std::size_t(height)))
         return cairo_image_surface_create(format, width, height);
     const std::size_t bytes = std::size_t(stride) * std::size_t(height);
     void* data = AllocatePixels(bytes);

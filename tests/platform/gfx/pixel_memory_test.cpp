@@ -39,9 +39,11 @@ TEST(PixelMemory, BuffersOfEverySizeAreZeroedAndWholeAndLargeOnesStartOnAHugePag
         EXPECT_TRUE(AllZero(p, bytes));
         std::memset(p, 0xAB, bytes);
         EXPECT_EQ(p[bytes - 1], 0xAB);
+#ifndef __SANITIZE_ADDRESS__ // address-checked builds keep pixels on the heap
         if (bytes >= kMappedPixelBytes) {
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % kHugePageBytes, 0u);
         }
+#endif
         FreePixels(p, bytes);
     }
 }
