@@ -3,6 +3,7 @@
 #include "uninstaller/uninstall_steps.h"
 #include "uninstaller/uninstaller_form.h"
 
+#include "kfx/dialogs.h"
 #include "platform/gfx/text_layout.h"
 #include "platform/sys/console.h"
 #include "platform/sys/files.h"
@@ -14,6 +15,7 @@
 #include "platform/sys/shell.h"
 #include "platform/sys/user_identity.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/backends/headless/headless_backend.h"
 #include "platform/ui/forms.h"
 #include "tav/files.h"
 #include "tav/stringutils.h"
@@ -170,7 +172,10 @@ void ConsoleMessage(const std::string& Text)
 
 int ShowMessageDialog(const std::string& Title, const std::string& Text, unsigned Buttons)
 {
-    if (!CanShowWindows()) {
+    if (const auto answer = platform::MessageBoxHookAnswer(Text, Title))
+        return *answer;
+    const TMainUnit& s = State();
+    if (!CanShowWindows() || (platform::backend::Headless() && !s.MessageDialogShown)) {
         std::string text = Text;
         for (char& c : text)
             if (c == '\r')
@@ -179,7 +184,26 @@ int ShowMessageDialog(const std::string& Title, const std::string& Text, unsigne
         std::fflush(stderr);
         return platform::IDOK;
     }
-    return platform::Application().MessageBox(Text, Title, Buttons);
+    kfx::FXDialog dialog;
+    dialog.SetTitle(Title);
+    dialog.SetText(Text);
+    platform::TMsgDlgButtons buttons;
+    switch (Buttons & 0xF) {
+    case platform::MB_OKCANCEL:
+        buttons = {platform::mbOK, platform::mbCancel};
+        break;
+    case platform::MB_YESNO:
+        buttons = {platform::mbYes, platform::mbNo};
+        break;
+    default:
+        buttons = {platform::mbOK};
+    }
+    dialog.SetButtons(buttons);
+    if (s.MessageDialogShown)
+        dialog.OnShown = s.MessageDialogShown;
+    if (s.WindowVisible && s.WindowVisible())
+        dialog.SetParentForm(platform::Application().MainForm());
+    return dialog.Execute();
 }
 
 void FatalStartError(const std::string& Message, int Code)

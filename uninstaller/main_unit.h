@@ -18,6 +18,10 @@
 #include <functional>
 #include <string>
 
+namespace kfx {
+class FXDialogBox;
+}
+
 namespace uninstaller {
 
 // Thrown by the operations that end the process; main() returns its code. Not an
@@ -51,6 +55,9 @@ struct TMainUnit {
     // Set by the wizard window while it is shown; FinishAndExit closes it instead of ending.
     std::function<bool()> WindowVisible;
     std::function<void()> CloseWindow;
+    // Called with each message dialog once it runs (tests answer it; with it set the dialog
+    // also runs on the headless backend).
+    std::function<void(kfx::FXDialogBox&)> MessageDialogShown;
 };
 
 // The process-wide run state; ResetState gives a fresh one (tests).

@@ -196,8 +196,10 @@ std::vector<Input> HostileInputs()
 
 } // namespace
 
-int main()
+// An argument keeps only the inputs whose names contain it (for profiling one case).
+int main(int argc, char** argv)
 {
+    const std::string only = argc > 1 ? argv[1] : "";
     // Libraries set themselves up once, before the children are forked.
     for (const char* kind : {"gif", "png", "jpg"}) {
         Result warm;
@@ -207,6 +209,8 @@ int main()
     std::printf("%-58s %6s %9s %9s %8s  %s\n", "input", "bytes", "RSS MB", "VM MB", "ms",
                 "outcome");
     for (const Input& input : HostileInputs()) {
+        if (input.name.find(only) == std::string::npos)
+            continue;
         // The least time of a few runs: the machine's load only ever adds.
         Result r = Measure(input);
         for (int run = 0; run < 4; ++run)

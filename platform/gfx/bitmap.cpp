@@ -7,8 +7,8 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/gfx/graphics.h"
+#include "platform/gfx/pixel_memory.h"
 #include "platform/gfx/png_image.h"
-#include "platform/gfx/surface_memory.h"
 
 namespace platform {
 

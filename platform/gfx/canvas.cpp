@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "platform/gfx/graphics.h"
+#include "platform/gfx/pixel_memory.h"
 #include "platform/gfx/scale_filter.h"
-#include "platform/gfx/surface_memory.h"
 #include "platform/gfx/text_layout.h"
 
 namespace platform {

@@ -1,5 +1,5 @@
 #include "platform/gfx/gif_image.h"
-#include "platform/gfx/surface_memory.h"
+#include "platform/gfx/pixel_memory.h"
 
 #include <cairo.h>
 #include <gif_lib.h>
@@ -314,14 +314,15 @@ void TGIFImage::ComposeTo(int index) const
                     std::size_t(cairo_image_surface_get_stride(copy.get())) * FHeight);
         FCanvas = std::move(copy);
     }
-    if (!FCanvas || FComposed > index) {
-        if (!FCanvas) {
-            FCanvas.reset(CreateImageSurface(CAIRO_FORMAT_ARGB32, FWidth, FHeight));
-            if (cairo_surface_status(FCanvas.get()) != CAIRO_STATUS_SUCCESS) {
-                FCanvas.reset();
-                throw EOutOfResources("Out of memory drawing a GIF image");
-            }
+    if (!FCanvas) {
+        // A new canvas starts transparent.
+        FCanvas.reset(CreateImageSurface(CAIRO_FORMAT_ARGB32, FWidth, FHeight));
+        if (cairo_surface_status(FCanvas.get()) != CAIRO_STATUS_SUCCESS) {
+            FCanvas.reset();
+            throw EOutOfResources("Out of memory drawing a GIF image");
         }
+        FComposed = -1;
+    } else if (FComposed > index) {
         cairo_surface_flush(FCanvas.get());
         std::memset(cairo_image_surface_get_data(FCanvas.get()), 0,
                     std::size_t(cairo_image_surface_get_stride(FCanvas.get())) * FHeight);

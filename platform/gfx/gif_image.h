@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/gfx/graphics.h"
+#include "platform/gfx/pixel_memory.h"
 
 namespace platform {
 
@@ -25,8 +26,8 @@ public:
         int delayMs = 100;
         // The part of the screen the frame paints, clipped to the screen.
         int left = 0, top = 0, width = 0, height = 0;
-        int disposal = 0; // giflib's DISPOSE_* of this frame, applied before the next one
-        std::vector<std::uint8_t> indices; // width x height, row by row
+        int disposal = 0;   // giflib's DISPOSE_* of this frame, applied before the next one
+        PixelBytes indices; // width x height, row by row
         // Premultiplied colour per index; 0 for the transparent index (drawn pixels are opaque).
         std::array<std::uint32_t, 256> colours{};
     };
@@ -77,8 +78,9 @@ private:
     int FLoopCount = 0;
     std::shared_ptr<const std::vector<Frame>> FFrames; // shared by copies: never changed
     mutable SurfacePtr FCanvas;
-    mutable int FComposed = -1;                // frame the canvas shows
-    mutable std::vector<std::uint32_t> FSaved; // under that frame, when it restores "previous"
+    mutable int FComposed = -1; // frame the canvas shows
+    mutable std::vector<std::uint32_t, PixelAllocator<std::uint32_t>>
+        FSaved; // under that frame, when it restores "previous"
     std::vector<std::uint8_t> FSource;
     bool FAnimate = false;
     int FSpeed = 100;

@@ -1,5 +1,5 @@
 #include "platform/gfx/jpeg_image.h"
-#include "platform/gfx/surface_memory.h"
+#include "platform/gfx/pixel_memory.h"
 
 #include <cairo.h>
 

@@ -1,6 +1,6 @@
 #include "platform/gfx/png_image.h"
+#include "platform/gfx/pixel_memory.h"
 #include "platform/gfx/scale_filter.h"
-#include "platform/gfx/surface_memory.h"
 
 #include <utility>
 
@@ -125,7 +125,7 @@ void TPngImage::SetPixels(int width, int height, const std::vector<std::uint8_t>
     FTrns.clear();
     FIndices.clear();
     FSource.reset();
-    FRGBA = rgba;
+    FRGBA.assign(rgba.begin(), rgba.end());
     FTransparent = true;
     FCache.reset();
     FScaled.reset();
@@ -150,7 +150,8 @@ void TPngImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
         int colorType = 0, bitDepth = 0;
         bool hasAlpha = false;
         std::vector<std::array<std::uint8_t, 3>> palette;
-        std::vector<std::uint8_t> trns, rgba, indices, rows;
+        std::vector<std::uint8_t> trns;
+        PixelBytes rgba, indices, rows;
         std::vector<png_bytep> rowPointers;
         SurfacePtr surface; // opaque pictures only
         std::string problem;
@@ -361,7 +362,7 @@ std::array<std::uint8_t, 4> TPngImage::PaletteEntry(std::uint8_t index) const
     return rgba;
 }
 
-const std::vector<std::uint8_t>& TPngImage::StraightPixels() const
+const PixelBytes& TPngImage::StraightPixels() const
 {
     if (FRGBA.empty() && FSource && (FHasAlpha || !FCache))
         DecodeSourceAgain();
@@ -406,7 +407,7 @@ void TPngImage::Compact() const
     if (!FSource || (!FCache && FRGBA.empty()))
         return;
     FCache.reset();
-    std::vector<std::uint8_t>().swap(FRGBA);
+    PixelBytes().swap(FRGBA);
     // Megabytes freed in the middle of the heap stay with the process unless handed back.
     malloc_trim(0);
 }
@@ -420,41 +421,44 @@ SurfacePtr TPngImage::Render() const
     if (!FCache) {
         cairo_surface_t* s = CreateImageSurface(
             FHasAlpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, FWidth, FHeight);
+        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(s);
+            throw EOutOfResources("Out of memory drawing a PNG image");
+        }
         const int stride = cairo_image_surface_get_stride(s);
         auto* data = cairo_image_surface_get_data(s);
-        // A palette picture draws through a table, without its straight pixels.
-        std::array<std::uint8_t, 256 * 4> table{};
-        const bool palette = FRGBA.empty() && !FIndices.empty();
-        if (palette)
+        const auto premultiplied = [this](const std::uint8_t* src) {
+            const std::uint32_t a = FHasAlpha ? src[3] : 255;
+            const std::uint32_t r = src[0], g = src[1], b = src[2];
+            if (a == 255)
+                return 0xFF000000u | r << 16 | g << 8 | b;
+            if (a == 0)
+                return 0u;
+            return a << 24 | (r * a / 255) << 16 | (g * a / 255) << 8 | (b * a / 255);
+        };
+        if (FRGBA.empty() && !FIndices.empty()) {
+            // A palette picture draws through a table, without its straight pixels.
+            std::array<std::uint32_t, 256> table{};
             for (int i = 0; i < 256; ++i)
-                std::memcpy(&table[std::size_t(i) * 4], PaletteEntry(std::uint8_t(i)).data(), 4);
-        std::vector<std::uint8_t> paletteRow(palette ? std::size_t(FWidth) * 4 : 0);
-        for (int y = 0; y < FHeight; ++y) {
-            const std::uint8_t* src = paletteRow.data();
-            if (palette) {
+                table[std::size_t(i)] = premultiplied(PaletteEntry(std::uint8_t(i)).data());
+            for (int y = 0; y < FHeight; ++y) {
                 const std::uint8_t* index = IndexRow(y);
+                auto* dst = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
                 for (int x = 0; x < FWidth; ++x)
-                    std::memcpy(&paletteRow[std::size_t(x) * 4], &table[std::size_t(index[x]) * 4],
-                                4);
-            } else {
-                src = RGBARow(y);
+                    dst[x] = table[index[x]];
             }
-            auto* dst = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
-            for (int x = 0; x < FWidth; ++x, src += 4) {
-                const std::uint32_t a = FHasAlpha ? src[3] : 255;
-                const std::uint32_t r = src[0], g = src[1], b = src[2];
-                if (a == 255)
-                    dst[x] = 0xFF000000u | r << 16 | g << 8 | b;
-                else if (a == 0)
-                    dst[x] = 0;
-                else
-                    dst[x] = a << 24 | (r * a / 255) << 16 | (g * a / 255) << 8 | (b * a / 255);
+        } else {
+            for (int y = 0; y < FHeight; ++y) {
+                const std::uint8_t* src = RGBARow(y);
+                auto* dst = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
+                for (int x = 0; x < FWidth; ++x, src += 4)
+                    dst[x] = premultiplied(src);
             }
         }
         cairo_surface_mark_dirty(s);
         FCache.reset(s);
         if (FSource)
-            std::vector<std::uint8_t>().swap(FRGBA);
+            PixelBytes().swap(FRGBA);
     }
     return SurfacePtr(cairo_surface_reference(FCache.get()));
 }

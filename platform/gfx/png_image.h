@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gfx/graphics.h"
+#include "platform/gfx/pixel_memory.h"
 
 namespace platform {
 
@@ -73,10 +74,10 @@ private:
     // Opaque pictures are decoded straight into the drawing surface, palette pictures keep
     // their indices: both get these bytes only when someone asks for them, which halves the
     // memory of the largest pictures.
-    const std::vector<std::uint8_t>& StraightPixels() const;
+    const PixelBytes& StraightPixels() const;
     std::array<std::uint8_t, 4> PaletteEntry(std::uint8_t index) const;
-    mutable std::vector<std::uint8_t> FRGBA;
-    std::vector<std::uint8_t> FIndices;
+    mutable PixelBytes FRGBA;
+    PixelBytes FIndices;
     // The file (of a picture without a palette): a picture with alpha holds only its
     // premultiplied surface once drawn, and a compacted one not even that; what is missing is
     // decoded again from here when asked for.

@@ -156,10 +156,17 @@ void TApplication::Idle()
 
 void SetMessageBoxHook(TMessageBoxHook hook) { MessageBoxHook() = std::move(hook); }
 
+std::optional<int> MessageBoxHookAnswer(const std::string& text, const std::string& caption)
+{
+    if (!MessageBoxHook())
+        return std::nullopt;
+    return MessageBoxHook()(text, caption);
+}
+
 int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
 {
-    if (MessageBoxHook())
-        return MessageBoxHook()(text, caption);
+    if (const auto answer = MessageBoxHookAnswer(text, caption))
+        return *answer;
     // Without a screen to show it on, a message box answers OK (the text stays readable).
     if (backend::Headless() || !backend::Started()) {
         if (!backend::Started() && !std::getenv("PLATFORM_UI_BACKEND"))

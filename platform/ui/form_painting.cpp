@@ -1,3 +1,4 @@
+#include "platform/gfx/pixel_memory.h"
 #include "platform/ui/forms.h"
 
 #include <algorithm>
@@ -75,8 +76,8 @@ void TCustomForm::TargetCanvas(TControl* control, TCanvas& canvas)
     } else {
         // Partly outside the window: it paints into a scratch surface whose visible part is
         // copied back after the paint.
-        view = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, r.Width()),
-                                          std::max(1, r.Height()));
+        view = CreateImageSurface(CAIRO_FORMAT_ARGB32, std::max(1, r.Width()),
+                                  std::max(1, r.Height()));
     }
     FViews.push_back({control, view, r, inside != r || r.IsEmpty()});
     canvas.SetTarget(view);

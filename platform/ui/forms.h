@@ -482,6 +482,8 @@ constexpr int IDNO = 7;
 // returns the button id.
 using TMessageBoxHook = std::function<int(const std::string& text, const std::string& caption)>;
 void SetMessageBoxHook(TMessageBoxHook hook);
+// The hook's answer when one is set: the programs' own message dialogs ask it too.
+std::optional<int> MessageBoxHookAnswer(const std::string& text, const std::string& caption);
 
 // ---------------------------------------------------------------------------------------------
 // Screen

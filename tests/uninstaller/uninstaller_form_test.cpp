@@ -5,6 +5,11 @@
 #include "uninstaller/main_unit.h"
 #include "uninstaller/uninstaller_form.h"
 
+#include "kfx/button.h"
+#include "kfx/dialogs.h"
+#include "kfx/panel.h"
+#include "platform/ui/keys.h"
+
 #include "tests/support/ui_driver.h"
 #include "tests/support/xvfb.h"
 #include "tests/uninstaller/fixture.h"
@@ -99,6 +104,38 @@ TEST_F(UninstallerFormTest, ClickingUninstallThenCloseRemovesTheApplication)
     EXPECT_TRUE(State().Finishing);
     EXPECT_EQ(State().ExitCode, 0);
     EXPECT_FALSE(form->Visible());
+}
+
+// Messages are fluent dialogs over the wizard while it is shown, on their own before it is.
+TEST_F(UninstallerFormTest, MessageDialogsAreFluentDialogsOverTheVisibleWizard)
+{
+    Install install;
+    install.Create();
+    Open(install);
+    struct Seen {
+        platform::TCustomForm* parent;
+        std::string title, text;
+        int buttons;
+    };
+    std::vector<Seen> seen;
+    State().MessageDialogShown = [&](kfx::FXDialogBox& d) {
+        int buttons = 0;
+        for (platform::TControl* c : d.ButtonFooter->ControlList())
+            buttons += dynamic_cast<kfx::FXButton*>(c) != nullptr;
+        seen.push_back({d.ParentForm(), d.Title(), d.Text(), buttons});
+        test_support::Key(*d.Form, platform::VK_RETURN);
+    };
+    EXPECT_EQ(uninstaller::ShowMessageDialog("Error", "Over the wizard", platform::MB_OK),
+              platform::IDOK);
+    form->Hide();
+    EXPECT_EQ(uninstaller::ShowMessageDialog("Help", "Alone", platform::MB_OK), platform::IDOK);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].parent, form);
+    EXPECT_EQ(seen[0].title, "Error");
+    EXPECT_EQ(seen[0].text, "Over the wizard");
+    EXPECT_EQ(seen[0].buttons, 1);
+    EXPECT_EQ(seen[1].parent, nullptr);
+    EXPECT_EQ(seen[1].title, "Help");
 }
 
 } // namespace
