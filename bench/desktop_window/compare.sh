@@ -24,28 +24,9 @@ CHESS=$(realpath "$BUILD/bin/Chess")
 GNOME=$(PATH="$PATH:/usr/games" command -v gnome-chess || true)
 TICK=$(getconf CLK_TCK)
 
-WORK=$(mktemp -d)
-XVFB_PID=
-APP_PID=
-cleanup()
-{
-    set +e
-    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display and writes its number once it accepts clients.
-Xvfb -displayfd 1 -screen 0 2560x1440x24 -nolisten tcp >"$WORK/display" 2>/dev/null &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$WORK/display")"
-
-now_ms() { echo "${EPOCHREALTIME/[.,]/}" | awk '{ printf "%.1f", $1 / 1000 }'; }
-rss_mb() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
+. "$(dirname "$0")/../lib/xvfb_session.sh"
+start_private_xvfb 2560x1440
 cpu_ms() { awk -v t="$TICK" '{ printf "%d", ($14 + $15) * 1000 / t }' "/proc/$1/stat"; }
-visible_window() { { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; } | head -n1; }
 
 # One program: $1 = label, $2 = x of the dragged piece, $3 = y (fractions of the window at
 # 1920 x 1080), $4 = working folder, the rest = the command.
@@ -53,49 +34,10 @@ measure()
 {
     local label=$1 fx=$2 fy=$3 dir=$4
     shift 4
-    local home="$WORK/home-$label"
-    rm -rf "$home"
-    mkdir -p "$home"/{config,data,cache,runtime}
-    chmod 700 "$home/runtime"
-    local log="$WORK/$label.log"
-    # The first top-level window mapped after exec, seen as the X server reports it.
-    local mapfile="$WORK/$label.mapped"
-    rm -f "$mapfile"
-    rm -f "$WORK/xev.fifo"
-    mkfifo "$WORK/xev.fifo"
-    stdbuf -oL xev -root -event substructure >"$WORK/xev.fifo" 2>/dev/null &
-    local xev_pid=$!
-    while IFS= read -r line; do
-        case $line in MapNotify*)
-            echo "$EPOCHREALTIME" >"$mapfile"
-            break
-            ;;
-        esac
-    done <"$WORK/xev.fifo" &
-    local watcher=$!
-    sleep 0.3 # xev has selected the events
-    local t0
-    t0=$(now_ms)
-    # The subshell only sets the environment; exec replaces it with the program.
-    (
-        export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
-        export XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime"
-        export PLATFORM_REPORT_FIRST_FRAME=1 GSK_RENDERER=cairo GSETTINGS_BACKEND=memory
-        export NO_AT_BRIDGE=1
-        cd "$dir"
-        exec "$@"
-    ) >"$log" 2>&1 &
-    APP_PID=$!
-    local win="" mapped=""
-    for _ in $(seq 400); do
-        [ -s "$mapfile" ] && win=$(visible_window "$APP_PID")
-        [ -n "$win" ] && break
-        sleep 0.05
-    done
-    kill "$xev_pid" "$watcher" 2>/dev/null || true
-    wait "$xev_pid" "$watcher" 2>/dev/null || true
-    [ -n "$win" ] || { echo "$label: no window appeared" >&2; cat "$log" >&2; return 1; }
-    mapped=$(awk '{ printf "%.1f", $1 * 1000 }' "$mapfile")
+    local home="$WORK/home-$label" log="$WORK/$label.log"
+    private_home "$home"
+    launch_watched "$label" "$dir" "$home" "$@"
+    local win=$WIN mapped=$MAPPED_MS t0=$LAUNCH_T0
     # No window manager: the program's own size stands; bring both to the same one.
     xdotool windowsize "$win" 1019 738
     local until5=$(awk -v a="$t0" 'BEGIN { printf "%.3f", (a + 5000) / 1000 }')
@@ -103,10 +45,8 @@ measure()
     local rss1 cpu5
     rss1=$(rss_mb "$APP_PID")
     cpu5=$(cpu_ms "$APP_PID")
-    local first=""
-    if grep -q '^first-frame-ns ' "$log"; then
-        first=$(awk '/^first-frame-ns / { printf "%.1f", $2 / 1000000; exit }' "$log")
-    fi
+    local first
+    first=$(first_frame_ms "$log")
 
     xdotool windowmove "$win" 0 0 windowsize "$win" 1920 1080
     sleep 3

@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/lib/blur_reference.h"
 #include "kfx/blur.h"
 
 extern char** environ;
@@ -30,34 +31,15 @@ using platform::TBitmap;
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+constexpr int kWidth = bench::kDesktopWidth;
+constexpr int kHeight = bench::kDesktopHeight;
 
 double gOursMs = -1;
 double gTheirsMs = -1;
 
-// Gradients with sharp-edged shapes, like a wallpaper with windows on it.
-TBitmap Wallpaper()
-{
-    TBitmap b;
-    b.SetPixelFormat(platform::TPixelFormat::pf24bit);
-    b.SetSize(kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-        std::uint8_t* row = b.ScanLine(y);
-        for (int x = 0; x < kWidth; ++x) {
-            const bool box = (x / 240 + y / 180) % 3 == 0;
-            row[x * 4 + 0] = static_cast<std::uint8_t>(box ? 240 : x * 255 / kWidth);
-            row[x * 4 + 1] = static_cast<std::uint8_t>(box ? 235 : y * 255 / kHeight);
-            row[x * 4 + 2] = static_cast<std::uint8_t>(box ? 230 : (x ^ y) & 0xFF);
-        }
-    }
-    b.PixelsChanged();
-    return b;
-}
-
 void BM_BlurredWallpaper(benchmark::State& state)
 {
-    const TBitmap captured = Wallpaper();
+    const TBitmap captured = bench::DesktopPicture();
     double total = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -73,68 +55,15 @@ void BM_BlurredWallpaper(benchmark::State& state)
 }
 BENCHMARK(BM_BlurredWallpaper)->Unit(benchmark::kMillisecond);
 
-std::string WritePpm()
-{
-    const std::string p = (std::filesystem::temp_directory_path() /
-                           ("fluent_bench_" + std::to_string(getpid()) + ".ppm"))
-                              .string();
-    TBitmap b = Wallpaper();
-    FILE* f = std::fopen(p.c_str(), "wb");
-    if (!f)
-        return {};
-    std::fprintf(f, "P6\n%d %d\n255\n", kWidth, kHeight);
-    std::vector<std::uint8_t> row(kWidth * 3);
-    for (int y = 0; y < kHeight; ++y) {
-        const std::uint8_t* in = b.ScanLine(y);
-        for (int x = 0; x < kWidth; ++x) {
-            row[x * 3 + 0] = in[x * 4 + 2];
-            row[x * 3 + 1] = in[x * 4 + 1];
-            row[x * 3 + 2] = in[x * 4 + 0];
-        }
-        std::fwrite(row.data(), 1, row.size(), f);
-    }
-    std::fclose(f);
-    return p;
-}
-
-// Seconds of wall time for `convert args` on one thread, or -1 when it could not run.
-double RunConvert(const std::vector<std::string>& args)
-{
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("MAGICK_THREAD_LIMIT=", 0) != 0)
-            env.emplace_back(*e);
-    env.emplace_back("MAGICK_THREAD_LIMIT=1");
-    std::vector<std::string> all{"convert"};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv, envp;
-    for (auto& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "convert", nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return std::chrono::duration<double>(end - start).count();
-}
-
 void ImageMagickBlur(benchmark::State& state, const char* geometry, bool forBudget)
 {
-    const std::string in = WritePpm();
+    const std::string in = bench::WriteDesktopPpm("fluent_bench");
     const std::string out = in + ".out.ppm";
     double total = 0;
     int runs = 0;
     for (auto _ : state) {
-        const double blurred = RunConvert({in, "-blur", geometry, out});
-        const double plain = RunConvert({in, out});
+        const double blurred = bench::RunConvert({in, "-blur", geometry, out});
+        const double plain = bench::RunConvert({in, out});
         if (in.empty() || blurred < 0 || plain < 0) {
             state.SkipWithError("ImageMagick's convert is not installed");
             break;

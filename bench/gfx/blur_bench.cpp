@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/lib/blur_reference.h"
 #include "kfx/blur.h"
 #include "kfx/graphics.h"
 
@@ -25,31 +26,12 @@ using platform::TBitmap;
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-
-// Smooth gradients with sharp-edged shapes: something like a wallpaper with windows on it.
-TBitmap Desktop()
-{
-    TBitmap b;
-    b.SetPixelFormat(platform::TPixelFormat::pf24bit);
-    b.SetSize(kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-        std::uint8_t* row = b.ScanLine(y);
-        for (int x = 0; x < kWidth; ++x) {
-            const bool box = (x / 240 + y / 180) % 3 == 0;
-            row[x * 4 + 0] = static_cast<std::uint8_t>(box ? 240 : x * 255 / kWidth);
-            row[x * 4 + 1] = static_cast<std::uint8_t>(box ? 235 : y * 255 / kHeight);
-            row[x * 4 + 2] = static_cast<std::uint8_t>(box ? 230 : (x ^ y) & 0xFF);
-        }
-    }
-    b.PixelsChanged();
-    return b;
-}
+constexpr int kWidth = bench::kDesktopWidth;
+constexpr int kHeight = bench::kDesktopHeight;
 
 void BM_GaussianBlur8(benchmark::State& state)
 {
-    const TBitmap source = Desktop();
+    const TBitmap source = bench::DesktopPicture();
     for (auto _ : state) {
         state.PauseTiming();
         TBitmap b = source;
@@ -62,7 +44,7 @@ BENCHMARK(BM_GaussianBlur8)->Unit(benchmark::kMillisecond);
 
 void BM_FastBlurWallpaper(benchmark::State& state)
 {
-    const TBitmap source = Desktop();
+    const TBitmap source = bench::DesktopPicture();
     for (auto _ : state) {
         state.PauseTiming();
         TBitmap b = source;
@@ -75,7 +57,7 @@ BENCHMARK(BM_FastBlurWallpaper)->Unit(benchmark::kMillisecond);
 
 void BM_FastBlurScreenshot(benchmark::State& state)
 {
-    const TBitmap source = Desktop();
+    const TBitmap source = bench::DesktopPicture();
     for (auto _ : state) {
         state.PauseTiming();
         TBitmap b = source;
@@ -89,7 +71,7 @@ BENCHMARK(BM_FastBlurScreenshot)->Unit(benchmark::kMillisecond);
 // FastBlur's two scalings on their own.
 void BM_FastBlurReduce(benchmark::State& state)
 {
-    const TBitmap source = Desktop();
+    const TBitmap source = bench::DesktopPicture();
     TBitmap small;
     small.SetPixelFormat(platform::TPixelFormat::pf24bit);
     small.SetSize(kWidth / 10, kHeight / 10);
@@ -102,7 +84,7 @@ BENCHMARK(BM_FastBlurReduce)->Unit(benchmark::kMillisecond);
 
 void BM_FastBlurEnlarge(benchmark::State& state)
 {
-    TBitmap target = Desktop();
+    TBitmap target = bench::DesktopPicture();
     TBitmap small;
     small.SetPixelFormat(platform::TPixelFormat::pf24bit);
     small.SetSize(kWidth / 10, kHeight / 10);
@@ -115,74 +97,14 @@ BENCHMARK(BM_FastBlurEnlarge)->Unit(benchmark::kMillisecond);
 
 // ---- ImageMagick for comparison ---------------------------------------------------------------
 
-std::string WritePpm()
-{
-    const std::string path = [] {
-        const std::string p = (std::filesystem::temp_directory_path() /
-                               ("blur_bench_" + std::to_string(getpid()) + ".ppm"))
-                                  .string();
-        TBitmap b = Desktop();
-        FILE* f = std::fopen(p.c_str(), "wb");
-        std::fprintf(f, "P6\n%d %d\n255\n", kWidth, kHeight);
-        std::vector<std::uint8_t> row(kWidth * 3);
-        for (int y = 0; y < kHeight; ++y) {
-            const std::uint8_t* in = b.ScanLine(y);
-            for (int x = 0; x < kWidth; ++x) {
-                row[x * 3 + 0] = in[x * 4 + 2];
-                row[x * 3 + 1] = in[x * 4 + 1];
-                row[x * 3 + 2] = in[x * 4 + 0];
-            }
-            std::fwrite(row.data(), 1, row.size(), f);
-        }
-        std::fclose(f);
-        return p;
-    }();
-    return path;
-}
-
-// Runs convert with one thread; seconds of wall time, or -1 when it could not run.
-double RunConvert(const std::vector<std::string>& args)
-{
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        if (std::string(*e).rfind("MAGICK_THREAD_LIMIT=", 0) != 0) {
-            env.emplace_back(*e);
-        }
-    }
-    env.emplace_back("MAGICK_THREAD_LIMIT=1");
-    std::vector<char*> argv, envp;
-    std::vector<std::string> all{"convert"};
-    all.insert(all.end(), args.begin(), args.end());
-    for (auto& a : all) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    for (auto& e : env) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "convert", nullptr, nullptr, argv.data(), envp.data()) != 0) {
-        return -1;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return -1;
-    }
-    return std::chrono::duration<double>(end - start).count();
-}
-
 // The blur alone: `convert in -blur 0x8 out` less `convert in out`.
 void BM_ImageMagickBlur8SingleThread(benchmark::State& state)
 {
-    const std::string in = WritePpm();
+    const std::string in = bench::WriteDesktopPpm("blur_bench");
     const std::string out = in + ".out.ppm";
     for (auto _ : state) {
-        const double blurred = RunConvert({in, "-blur", "0x8", out});
-        const double plain = RunConvert({in, out});
+        const double blurred = bench::RunConvert({in, "-blur", "0x8", out});
+        const double plain = bench::RunConvert({in, out});
         if (blurred < 0 || plain < 0) {
             state.SkipWithError("ImageMagick's convert is not installed");
             break;

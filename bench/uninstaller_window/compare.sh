@@ -18,22 +18,8 @@ PROGRAM=$(realpath "$BUILD/bin/TavsUninstaller")
 [ -x "$PROGRAM" ] || { echo "no $BUILD/bin/TavsUninstaller: build it first" >&2; exit 1; }
 ZENITY=$(command -v zenity || true)
 
-WORK=$(mktemp -d)
-XVFB_PID=
-APP_PID=
-cleanup()
-{
-    set +e
-    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp >"$WORK/display" 2>/dev/null &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$WORK/display")"
+. "$(dirname "$0")/../lib/xvfb_session.sh"
+start_private_xvfb 1920x1080
 
 # An application for the uninstaller to offer removing (nothing is removed: the window waits on
 # its welcome page).
@@ -45,63 +31,21 @@ printf '%s\r\n' "[Report]" "Report Version=1.0.0" "[Application]" "Name=Bench" \
     "[Installation]" "User Install=1" "Registry Record=" "Registry HIVE=HKCU" \
     >"$APPDIR/InstallReport.ini"
 
-now_ms() { echo "${EPOCHREALTIME/[.,]/}" | awk '{ printf "%.1f", $1 / 1000 }'; }
-rss_mb() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
-visible_window() { { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; } | head -n1; }
-
 # One program: $1 = label, the rest = the command.
 measure()
 {
     local label=$1
     shift
-    local home="$WORK/home-$label"
-    rm -rf "$home"
-    mkdir -p "$home"/{config,data,cache,runtime}
-    chmod 700 "$home/runtime"
-    local log="$WORK/$label.log" mapfile="$WORK/$label.mapped"
-    rm -f "$mapfile" "$WORK/xev.fifo"
-    mkfifo "$WORK/xev.fifo"
-    stdbuf -oL xev -root -event substructure >"$WORK/xev.fifo" 2>/dev/null &
-    local xev_pid=$!
-    while IFS= read -r line; do
-        case $line in MapNotify*)
-            echo "$EPOCHREALTIME" >"$mapfile"
-            break
-            ;;
-        esac
-    done <"$WORK/xev.fifo" &
-    local watcher=$!
-    sleep 0.3 # xev has selected the events
-    local t0
-    t0=$(now_ms)
-    (
-        export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
-        export XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime"
-        export PLATFORM_REPORT_FIRST_FRAME=1 GSK_RENDERER=cairo GSETTINGS_BACKEND=memory
-        export NO_AT_BRIDGE=1
-        cd "$WORK"
-        exec "$@"
-    ) >"$log" 2>&1 &
-    APP_PID=$!
-    local win=""
-    for _ in $(seq 400); do
-        [ -s "$mapfile" ] && win=$(visible_window "$APP_PID")
-        [ -n "$win" ] && break
-        sleep 0.05
-    done
-    kill "$xev_pid" "$watcher" 2>/dev/null || true
-    wait "$xev_pid" "$watcher" 2>/dev/null || true
-    [ -n "$win" ] || { echo "$label: no window appeared" >&2; cat "$log" >&2; return 1; }
-    local mapped
-    mapped=$(awk '{ printf "%.1f", $1 * 1000 }' "$mapfile")
+    local home="$WORK/home-$label" log="$WORK/$label.log"
+    private_home "$home"
+    launch_watched "$label" "$WORK" "$home" "$@"
+    local mapped=$MAPPED_MS t0=$LAUNCH_T0
     local until3
     until3=$(awk -v a="$t0" 'BEGIN { printf "%.3f", (a + 3000) / 1000 }')
     while awk -v n="$(now_ms)" -v u="$until3" 'BEGIN { exit !(n / 1000 < u) }'; do sleep 0.05; done
-    local rss first=""
+    local rss first
     rss=$(rss_mb "$APP_PID")
-    if grep -q '^first-frame-ns ' "$log"; then
-        first=$(awk '/^first-frame-ns / { printf "%.1f", $2 / 1000000; exit }' "$log")
-    fi
+    first=$(first_frame_ms "$log")
     [ -n "${SCREENSHOT_DIR:-}" ] && import -display "$DISPLAY" -window root \
         "$SCREENSHOT_DIR/bench-$label.png" 2>/dev/null
     kill "$APP_PID" 2>/dev/null || true

@@ -12,22 +12,8 @@ PROGRAM=$(realpath "$BUILD/bin/TavsUninstaller")
 [ -x "$PROGRAM" ] || { echo "no $BUILD/bin/TavsUninstaller: build it first" >&2; exit 1; }
 mkdir -p "$OUT"
 
-WORK=$(mktemp -d)
-XVFB_PID=
-PIDS=()
-cleanup()
-{
-    set +e
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$WORK/display" 2>/dev/null &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$WORK/display")"
+. "$(dirname "$0")/../../bench/lib/xvfb_session.sh"
+start_private_xvfb 1280x800
 
 # Client places of the buttons (no window manager, so no frame).
 NEXT=(656 427)
@@ -53,8 +39,7 @@ start_uninstaller()
 {
     local run=$1 theme=$2 app=$3
     local home="$WORK/$run-home"
-    mkdir -p "$home"/{config,data,cache,runtime,tmp}
-    chmod 700 "$home/runtime"
+    private_home "$home"
     printf '[Desktop]\ncolorscheme=%s\n' "$([ "$theme" = dark ] && echo prefer-dark || echo prefer-light)" \
         >"$home/desktop.ini"
     (
@@ -65,7 +50,7 @@ start_uninstaller()
         exec "$PROGRAM" -r "$app/InstallReport.ini"
     ) >"$WORK/$run.log" 2>&1 &
     UNINSTALLER=$!
-    PIDS+=("$UNINSTALLER")
+    CLEANUP_PIDS+=("$UNINSTALLER")
     WINDOW=
     for _ in $(seq 200); do
         WINDOW=$(xdotool search --onlyvisible --name '^Notes Uninstaller$' 2>/dev/null | head -n1 || true)
@@ -81,7 +66,7 @@ for theme in light dark; do
     make_app "$WORK/$theme-ok"
     "$WORK/$theme-ok/program/Notes" 600 &
     NOTES=$!
-    PIDS+=("$NOTES")
+    CLEANUP_PIDS+=("$NOTES")
     start_uninstaller "$theme-ok" "$theme" "$WORK/$theme-ok"
     shot "$WINDOW" welcome "$theme"
     click "$WINDOW" "${NEXT[@]}"
@@ -102,7 +87,7 @@ for theme in light dark; do
     cp /bin/sleep "$WORK/$theme-fail/program/helper"
     "$WORK/$theme-fail/program/helper" 600 &
     HELPER=$!
-    PIDS+=("$HELPER")
+    CLEANUP_PIDS+=("$HELPER")
     start_uninstaller "$theme-fail" "$theme" "$WORK/$theme-fail"
     click "$WINDOW" "${NEXT[@]}"
     sleep 3.5
