@@ -148,6 +148,7 @@ void TBitmap::ReplaceSurface(cairo_surface_t* surface, int width, int height)
 {
     if (FSurface)
         cairo_surface_destroy(FSurface);
+    FConverted.reset();
     FSurface = surface;
     FWidth = surface ? width : 0;
     FHeight = surface ? height : 0;
@@ -308,14 +309,30 @@ SurfacePtr TBitmap::Render() const
     const bool alpha =
         FPixelFormat == TPixelFormat::pf32bit && FAlphaFormat != TAlphaFormat::afIgnored;
     if (!FTransparent) {
+        if (!alpha || FAlphaFormat == TAlphaFormat::afPremultiplied)
+            FConverted.reset();
         if (!alpha)
             return SurfacePtr(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, FWidth,
                                                                   FHeight, stride));
         if (FAlphaFormat == TAlphaFormat::afPremultiplied)
             return SurfacePtr(cairo_surface_reference(FSurface));
     }
-    // A converted copy: straight alpha premultiplied, or the colour key cut out.
-    cairo_surface_t* copy = CreateImageSurface(CAIRO_FORMAT_ARGB32, FWidth, FHeight);
+    // A converted copy: straight alpha premultiplied, or the colour key cut out. The last one
+    // is filled again unless someone still holds it.
+    cairo_surface_t* copy = FConverted.get();
+    if (copy && cairo_surface_get_reference_count(copy) == 1 &&
+        cairo_image_surface_get_width(copy) == FWidth &&
+        cairo_image_surface_get_height(copy) == FHeight) {
+        cairo_surface_flush(copy);
+    } else {
+        FConverted.reset(CreateImageSurface(CAIRO_FORMAT_ARGB32, FWidth, FHeight));
+        copy = FConverted.get();
+        if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+            FConverted.reset();
+            throw EOutOfResources("Out of memory drawing a bitmap of " + std::to_string(FWidth) +
+                                  " x " + std::to_string(FHeight));
+        }
+    }
     auto* out = cairo_image_surface_get_data(copy);
     const int outStride = cairo_image_surface_get_stride(copy);
     const TColor key = FTransparent ? ColorToRGB(TransparentColor()) : -1;
@@ -343,7 +360,7 @@ SurfacePtr TBitmap::Render() const
         }
     }
     cairo_surface_mark_dirty(copy);
-    return SurfacePtr(copy);
+    return SurfacePtr(cairo_surface_reference(copy));
 }
 
 } // namespace platform

@@ -172,6 +172,9 @@ private:
     TColor FTransparentColor = clDefault;
     TTransparentMode FTransparentMode = TTransparentMode::tmAuto;
     std::unique_ptr<TCanvas> FCanvas;
+    // The converted copy Render fills, kept for its next call while no one else holds it:
+    // fresh memory for every paint would fault in new pages each time.
+    mutable SurfacePtr FConverted;
 };
 
 // DrawText format flags.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cairo.h>
 
 #include "platform/gfx/graphics.h"
 
@@ -256,4 +257,39 @@ TEST(Bitmap, PngRoundTripKeepsPixelsAndAlpha)
     EXPECT_EQ(loaded.Height(), 2);
     EXPECT_EQ(loaded.Canvas().Pixel(2, 1), 0x123456);
     EXPECT_EQ(loaded.Canvas().Pixel(0, 0), clWhite);
+}
+
+// A colour-keyed bitmap draws through a converted copy: filled again on every Render (it never
+// shows old pixels), reused while no one holds it, and never changed under someone who does.
+TEST(BitmapRender, ConvertedCopiesFollowTheBitmapAndNeverChangeUnderTheirHolder)
+{
+    TBitmap bitmap(4, 4);
+    const auto fill = [&](TColor colour) {
+        bitmap.Canvas().Brush().SetColor(colour);
+        bitmap.Canvas().FillRect({0, 0, 4, 4});
+    };
+    const auto pixel = [](const SurfacePtr& s) {
+        cairo_surface_flush(s.get());
+        return *reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s.get()));
+    };
+    bitmap.SetTransparentColor(clRed);
+    bitmap.SetTransparent(true);
+    fill(clRed);
+    SurfacePtr held = bitmap.Render();
+    EXPECT_EQ(pixel(held), 0u) << "the key colour is cut out";
+
+    fill(clBlue);
+    cairo_surface_t* reused = nullptr;
+    {
+        SurfacePtr blue = bitmap.Render();
+        EXPECT_NE(blue.get(), held.get()) << "the held copy is left alone";
+        EXPECT_EQ(pixel(blue), 0xFF0000FFu);
+        reused = blue.get();
+    }
+    EXPECT_EQ(pixel(held), 0u);
+
+    fill(clLime);
+    SurfacePtr green = bitmap.Render();
+    EXPECT_EQ(green.get(), reused) << "a released copy is filled again";
+    EXPECT_EQ(pixel(green), 0xFF00FF00u);
 }
