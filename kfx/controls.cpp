@@ -143,10 +143,32 @@ bool FXWindowsControl::SkipsPainting() const
            HasState(csDestroying) || !FCreated;
 }
 
+// Hidden by itself or by a parent on the form; the form's own visibility does not count, so a
+// form builds its pictures before it first shows.
+bool FXWindowsControl::HiddenOnForm() const
+{
+    for (const TControl* c = this; c && !dynamic_cast<const TCustomForm*>(c); c = c->Parent())
+        if (!c->Visible())
+            return true;
+    return false;
+}
+
+void FXWindowsControl::RedrawIfPending()
+{
+    if (FRedrawPending && !FInRedraw && !SkipsPainting() && !HiddenOnForm())
+        Redraw(std::exchange(FRedrawPendingAbove, false));
+}
+
 void FXWindowsControl::Redraw(bool RedrawAbove)
 {
     if (SkipsPainting())
         return;
+    if (HiddenOnForm()) {
+        // Nobody sees the picture: a wizard's later pages cost nothing until they show.
+        FRedrawPending = true;
+        FRedrawPendingAbove = FRedrawPendingAbove || RedrawAbove;
+        return;
+    }
     if (FInRedraw) {
         // A setter called from the paint handler: run once this paint is over, not inside it.
         FRedrawQueuedAbove = FRedrawQueuedAbove || RedrawAbove;
@@ -162,6 +184,7 @@ void FXWindowsControl::Redraw(bool RedrawAbove)
         return;
     }
     FInRedraw = true;
+    FRedrawPending = false;
     TBitmap& drawing = BufferSecondary ? *FBuffer2 : *FBuffer1;
     ResizeBitmap(drawing, Width(), Height());
     ResizeBitmap(*FBackground, Width(), Height());
@@ -254,6 +277,7 @@ void FXWindowsControl::DrawBackground(TBitmap& Background, bool OnlyFill)
     if (auto* parent = dynamic_cast<FXWindowsControl*>(Parent())) {
         // The parent's newest picture, so a change of its look reaches the child in the same
         // redraw.
+        parent->RedrawIfPending();
         const TRect part = Intersect(parent->ClientRect(), mine);
         if (!part.IsEmpty()) {
             auto& source = const_cast<TBitmap&>(parent->DisplayBuffer());
@@ -284,6 +308,7 @@ void FXWindowsControl::DrawTo(TCanvas& ACanvas, TRect Destination)
 
 void FXWindowsControl::DrawTo(TRect Client, TCanvas& ACanvas, TRect Destination)
 {
+    RedrawIfPending();
     const TBitmap& picture = DisplayBuffer();
     if (Client.IsEmpty() || picture.Width() == 0 || picture.Height() == 0)
         return;
@@ -318,6 +343,7 @@ void FXWindowsControl::DrawTo(TRect Client, TCanvas& ACanvas, TRect Destination)
 
 void FXWindowsControl::Paint()
 {
+    RedrawIfPending();
     FXCustomControl::Paint();
     DrawBuffer();
 }

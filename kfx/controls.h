@@ -123,7 +123,8 @@ public:
     // ---- Painting -----------------------------------------------------------------------
     // Rebuilds the picture now, puts it on the screen, then rebuilds the transparent children
     // and (RedrawAbove) the transparent controls lying above. A request made while the picture
-    // is being painted runs once that paint ends, not inside it.
+    // is being painted runs once that paint ends, not inside it; one made while the control
+    // is hidden on its form runs when it is next painted or composed.
     void Redraw(bool RedrawAbove = true);
     void RedrawChildren();
     void RedrawControlsAbove();
@@ -186,6 +187,8 @@ private:
     void PaddingChanged(platform::TObject*);
     void MarginsChanged(platform::TObject*);
     bool SkipsPainting() const;
+    bool HiddenOnForm() const;
+    void RedrawIfPending();
 
     FXPopupMenu* FPopupMenu = nullptr;
     FXControlState FInteraction = FXControlState::None;
@@ -206,6 +209,8 @@ private:
     bool FInRedraw = false;
     bool FRedrawQueued = false;
     bool FRedrawQueuedAbove = false;
+    bool FRedrawPending = false;
+    bool FRedrawPendingAbove = false;
     int FRedrawCount = 0;
 };
 

@@ -385,6 +385,12 @@ int RunUninstaller()
         // own while the rest of the start-up runs.
         platform::backend::StartEarly();
         platform::text::PrepareFonts();
+        auto& app = platform::Application();
+        app.MainFormOnTaskBar = true;
+        TUninstaller* form = nullptr;
+        app.CreateForm(form);
+        // Asked only now: the form is built while the display opens, and its window needs it
+        // from here on.
         std::string reason;
         if (!CanShowWindows(&reason)) {
             std::fprintf(stderr,
@@ -394,10 +400,6 @@ int RunUninstaller()
             // Ends as a closed window would (code 1), a temporary copy deleting itself.
             FinishAndExit();
         }
-        auto& app = platform::Application();
-        app.MainFormOnTaskBar = true;
-        TUninstaller* form = nullptr;
-        app.CreateForm(form);
         app.Run();
         // The loop can also end without the window's close (the display went away): that
         // is no uninstall.

@@ -6,6 +6,7 @@
 #include "kfx/theme_manager.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/std_controls.h"
 #include "tests/support/ui_driver.h"
 
 using namespace platform;
@@ -219,6 +220,52 @@ TEST_F(FluentFixture, RedrawRequestedWhilePaintingRunsAfterThePaint)
     Serve();
     EXPECT_EQ(paints, 2);
     EXPECT_EQ(deepest, 1);
+}
+
+TEST_F(FluentFixture, HiddenControlsRebuildTheirPictureOnlyWhenTheyShow)
+{
+    // A hidden page holding a solid fluent parent and a transparent child over it.
+    auto* page = new TPanel(form);
+    page->SetBounds(0, 0, 200, 150);
+    page->SetParent(form);
+    auto* parent = Add(0, 0, 200, 150, page);
+    parent->SetTransparent(false);
+    parent->fill = clRed;
+    auto* child = Add(20, 20, 60, 60, parent);
+    child->part = Rect(0, 0, 30, 60); // its left half; the right half shows the parent
+    child->fill = clBlue;
+    for (TBox* b : {parent, child})
+        b->Invalidate();
+    EXPECT_EQ(Pixel(30, 40), 0x0000FFu);
+    EXPECT_EQ(Pixel(70, 40), 0xFF0000u);
+    page->SetVisible(false);
+    form->Repaint();
+
+    // Changes while hidden build nothing...
+    const int parentDraws = parent->RedrawCount(), childDraws = child->RedrawCount();
+    parent->fill = clLime;
+    parent->Invalidate();
+    child->fill = clYellow;
+    child->Invalidate();
+    child->SetOpacity(100);
+    EXPECT_EQ(parent->RedrawCount(), parentDraws);
+    EXPECT_EQ(child->RedrawCount(), childDraws);
+
+    // ...and showing draws the newest look once, the child over its parent's new picture.
+    page->SetVisible(true);
+    EXPECT_EQ(Pixel(30, 40), 0xFFFF00u);
+    EXPECT_EQ(Pixel(70, 40), 0x00FF00u);
+    EXPECT_EQ(Pixel(150, 120), 0x00FF00u);
+    EXPECT_EQ(parent->RedrawCount(), parentDraws + 1);
+    EXPECT_EQ(child->RedrawCount(), childDraws + 1);
+
+    // A control hidden by itself catches up the same way.
+    child->SetVisible(false);
+    child->fill = clBlue;
+    child->Invalidate();
+    EXPECT_EQ(child->RedrawCount(), childDraws + 1);
+    child->SetVisible(true);
+    EXPECT_EQ(Pixel(30, 40), 0x0000FFu);
 }
 
 TEST_F(FluentFixture, PaddingMarginsSizeAndZeroSize)
