@@ -61,7 +61,8 @@ void BM_PresentFullHd(benchmark::State& state)
     form->Repaint();
     TBitmap& back = form->BackBuffer();
     for (auto _ : state)
-        form->Window()->Present(back.ScanLine(0), back.Width(), back.Height(), back.RowStride());
+        form->Window()->Present(back.ScanLine(0), back.Width(), back.Height(), back.RowStride(),
+                                Rect(0, 0, back.Width(), back.Height()));
     form->Free();
 }
 BENCHMARK(BM_PresentFullHd)->Unit(benchmark::kMillisecond);

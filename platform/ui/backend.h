@@ -128,8 +128,9 @@ public:
     // For borderless windows: which parts drag or resize the window.
     virtual void SetHitTest(std::function<HitArea(TPoint)> test) = 0;
     // Shows a frame: premultiplied ARGB32 rows (cairo's layout), width x height, stride in bytes.
+    // Only `changed` differs from the frame before (a backend may send just that part).
     virtual void Present(const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
-                         std::int32_t stride) = 0;
+                         std::int32_t stride, const TRect& changed) = 0;
 };
 
 // A picture of part of the desktop: opaque pixels 0x00RRGGBB (cairo's RGB24), row after row.

@@ -33,8 +33,6 @@ void TCustomForm::ResizeBackBuffer()
     for (auto& v : FViews)
         cairo_surface_destroy(v.surface);
     FViews.clear();
-    for (TControl* c = this; c;)
-        break;
     FBackBuffer.SetPixelFormat(TPixelFormat::pf32bit);
     FBackBuffer.SetSize(std::max(1, Width()), std::max(1, Height()));
     FDirty = ClientRect();
@@ -168,7 +166,7 @@ void TCustomForm::PaintDirty()
     cairo_surface_t* back = FBackBuffer.Surface();
     cairo_surface_flush(back);
     FWindow->Present(cairo_image_surface_get_data(back), FBackBuffer.Width(), FBackBuffer.Height(),
-                     cairo_image_surface_get_stride(back));
+                     cairo_image_surface_get_stride(back), clip);
 }
 
 void TCustomForm::PaintOverlay(const TRect& clip)

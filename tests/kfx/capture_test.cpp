@@ -39,7 +39,7 @@ std::unique_ptr<backend::Window> ShowWindow(const std::string& title, platform::
     std::vector<std::uint32_t> frame(std::size_t(bounds.Width()) * bounds.Height(),
                                      0xFF000000u | rgb);
     w->Present(reinterpret_cast<const std::uint8_t*>(frame.data()), bounds.Width(), bounds.Height(),
-               bounds.Width() * 4);
+               bounds.Width() * 4, platform::Rect(0, 0, bounds.Width(), bounds.Height()));
     w->Show(true);
     return w;
 }

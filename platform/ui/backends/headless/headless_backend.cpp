@@ -212,14 +212,22 @@ void HeadlessWindow::SetState(WindowState state)
 }
 
 void HeadlessWindow::Present(const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
-                             std::int32_t stride)
+                             std::int32_t stride, const TRect& changed)
 {
-    frameWidth_ = width;
-    frameHeight_ = height;
-    frame_.resize(static_cast<std::size_t>(width) * height);
-    for (std::int32_t y = 0; y < height; ++y)
-        std::memcpy(&frame_[static_cast<std::size_t>(y) * width], pixels + y * stride,
-                    static_cast<std::size_t>(width) * 4);
+    // Like a real screen, the frame keeps what lies outside `changed`: a wrong changed part
+    // shows as stale pixels here.
+    TRect part = changed;
+    if (width != frameWidth_ || height != frameHeight_) {
+        frameWidth_ = width;
+        frameHeight_ = height;
+        frame_.assign(static_cast<std::size_t>(width) * height, 0);
+        part = Rect(0, 0, width, height);
+    }
+    const std::int32_t left = std::max(0, part.Left), right = std::min(width, part.Right);
+    for (std::int32_t y = std::max(0, part.Top); y < std::min(height, part.Bottom) && left < right;
+         ++y)
+        std::memcpy(&frame_[static_cast<std::size_t>(y) * width + left],
+                    pixels + y * stride + left * 4, static_cast<std::size_t>(right - left) * 4);
     ++presents_;
     if (!owner_.dumpFolder_.empty()) {
         std::error_code ignored;

@@ -81,7 +81,7 @@ public:
     void CaptureMouse(bool capture) override { captured_ = capture; }
     void SetHitTest(std::function<HitArea(TPoint)> test) override { hitTest_ = std::move(test); }
     void Present(const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
-                 std::int32_t stride) override;
+                 std::int32_t stride, const TRect& changed) override;
 
     // What a test can read back
     const std::string& Title() const { return title_; }

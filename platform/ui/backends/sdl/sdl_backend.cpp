@@ -8,6 +8,7 @@
 #include <malloc.h>
 
 #include "platform/core/exceptions.h"
+#include "platform/ui/backends/sdl/x11_frames.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/x11_capture.h"
 
@@ -48,6 +49,7 @@ public:
             SDL_SetWindowHitTest(window_, nullptr, nullptr);
             SDL_PumpEvents();
         }
+        frames_.reset();
         SDL_DestroyWindow(window_);
     }
 
@@ -123,8 +125,17 @@ public:
         SDL_SetWindowHitTest(window_, hitTest_ ? &SdlWindow::HitTestThunk : nullptr, this);
     }
     void Present(const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
-                 std::int32_t stride) override
+                 std::int32_t stride, const TRect& changed) override
     {
+        if (!framesTried_) {
+            framesTried_ = true;
+            frames_ = x11::FramePresenter::ForWindow(window_);
+        }
+        if (frames_) {
+            frames_->Present(pixels, width, height, stride, changed);
+            owner_.NoteFramePresented();
+            return;
+        }
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface)
             return;
@@ -185,6 +196,8 @@ private:
     bool enabled_ = true;
     WindowState state_ = WindowState::Normal;
     std::function<HitArea(TPoint)> hitTest_;
+    std::unique_ptr<x11::FramePresenter> frames_;
+    bool framesTried_ = false;
 };
 
 namespace {
