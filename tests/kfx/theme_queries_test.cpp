@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -34,16 +35,22 @@ void SetValue(const char* key, const char* name, std::optional<std::uint32_t> va
         registry.DeleteValue(name);
 }
 
+std::filesystem::path UserStore()
+{
+    return test_support::TestRoot() / "state" / "registry" / "HKEY_CURRENT_USER.reg";
+}
+
 void BreakTheStore()
 {
-    const auto file = test_support::TestRoot() / "state" / "registry" / "HKEY_CURRENT_USER.reg";
-    test_support::WriteFile(file, "\x01\x02 this is no registry file [[[\n");
+    test_support::WriteFile(UserStore(), "\x01\x02 this is no registry file [[[\n");
 }
 
 class ThemeQueriesTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // A table may end on a broken store, which stays refused; each test starts on a new one.
+        std::filesystem::remove(UserStore());
         platform::ResetDesktopSettingsState();
         platform::SyncIfChanged(); // the first look mirrors; from here the test owns the values
         tav::SetRegistryMessageHook([this](const std::string& text) { messages.push_back(text); });
