@@ -3,10 +3,10 @@
 // Frames put on an X11 window with plain XPutImage, only the part that changed.
 //
 // SDL's window surface puts frames through a shared-memory segment that it makes with the
-// window; the server maps and reads that whole segment on the first frame, which made the first
-// frame of a fresh window 17 ms (734 x 461) to 50 ms (1019 x 738) slower than the same pixels
-// sent over the connection. A frame also needs no conversion here: the server takes the
-// ARGB32 rows as they are.
+// window; the server attaches and reads that whole segment on the first frame, which made the
+// first frame of a fresh window tens of milliseconds slower than the same pixels sent over the
+// connection (the more, the larger the window). A frame also needs no conversion here: the
+// server takes the ARGB32 rows as they are.
 
 #include <cstdint>
 #include <memory>
