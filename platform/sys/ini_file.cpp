@@ -251,6 +251,15 @@ bool TIniFile::SectionExists(const std::string& section) const
     return FindSection(Load(FFileName), section).has_value();
 }
 
+std::size_t TIniFile::SectionCount(const std::string& section) const
+{
+    std::size_t count = 0;
+    for (const Line& line : Load(FFileName).lines)
+        if (line.kind == Line::Section && SameText(line.name, section))
+            ++count;
+    return count;
+}
+
 bool TIniFile::ValueExists(const std::string& section, const std::string& ident) const
 {
     return FindEntry(Load(FFileName), section, ident).has_value();

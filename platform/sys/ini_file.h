@@ -6,6 +6,7 @@
 // Lines end in CR LF. Comments, blank lines and lines we do not understand are kept when the
 // file is rewritten; a broken line (a "[" without "]", a line without "=") is skipped on reading.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     void WriteBool(const std::string& section, const std::string& ident, bool value); // 1 or 0
 
     bool SectionExists(const std::string& section) const;
+    // How many times the section's header occurs (reads use the first).
+    std::size_t SectionCount(const std::string& section) const;
     bool ValueExists(const std::string& section, const std::string& ident) const;
     std::vector<std::string> ReadSection(const std::string& section) const; // key names
     std::vector<std::string> ReadSections() const;

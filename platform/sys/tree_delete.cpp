@@ -64,14 +64,27 @@ public:
             }
             return;
         }
+        if (!Contents(fd, path))
+            return;
+        if (::unlinkat(parentFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT)
+            ++FResult.removed;
+        else if (errno != ENOTEMPTY && errno != EEXIST)
+            Fail(path);
+        else if (FResult.failed == 0)
+            Fail(path); // something appeared while we were deleting
+    }
+
+    // Deletes everything inside the open folder Fd, which it takes over and closes. False when
+    // the folder could not be listed.
+    bool Contents(int fd, const std::string& path)
+    {
         DIR* dir = ::fdopendir(fd);
         if (!dir) {
             ::close(fd);
             Fail(path);
-            return;
+            return false;
         }
         bool madeWritable = false;
-        std::vector<std::string> failedHere;
         for (;;) {
             errno = 0;
             const dirent* entry = ::readdir(dir);
@@ -92,15 +105,9 @@ public:
             }
         }
         ::closedir(dir);
-        if (::unlinkat(parentFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT)
-            ++FResult.removed;
-        else if (errno != ENOTEMPTY && errno != EEXIST)
-            Fail(path);
-        else if (FResult.failed == 0)
-            Fail(path); // something appeared while we were deleting
+        return true;
     }
 
-private:
     static int OpenFolder(int parentFd, const char* name)
     {
         const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -150,6 +157,18 @@ private:
 };
 
 } // namespace
+
+void DeleteFolderContents(int folderFd, const std::string& path, TreeDeleteResult& result)
+{
+    Walker walker(result);
+    const int fd = Walker::OpenFolder(folderFd, ".");
+    if (fd < 0) {
+        if (errno != ENOENT)
+            walker.Fail(path);
+        return;
+    }
+    walker.Contents(fd, path);
+}
 
 TreeDeleteResult DeleteFolderTree(std::string_view path)
 {

@@ -26,4 +26,8 @@ struct TreeDeleteResult {
 // complete with nothing removed. An empty path and "/" are refused (failed = 1).
 TreeDeleteResult DeleteFolderTree(std::string_view path);
 
+// Deletes everything inside the open folder FolderFd (an O_PATH handle will do), not the folder
+// itself; Path names it in Result. Counts add to Result.
+void DeleteFolderContents(int folderFd, const std::string& path, TreeDeleteResult& result);
+
 } // namespace platform
