@@ -102,6 +102,32 @@ std::vector<std::string> UserFolders()
     return folders;
 }
 
+// In a run as root nothing of the system's shared folders and nothing of another user's home
+// belongs to an application the report may name.
+std::string RootRunRefusal(const std::string& path)
+{
+    if (::geteuid() != 0)
+        return {};
+    for (const char* folder : SystemFolders)
+        if (Holds(folder, path))
+            return "below a system folder";
+    const auto elevating = platform::ElevatingUser();
+    ::setpwent();
+    std::string reason;
+    while (const passwd* user = ::getpwent()) {
+        if (user->pw_uid == ::geteuid() || (elevating && user->pw_uid == elevating->uid) ||
+            !user->pw_dir)
+            continue;
+        const std::string home = Clean(user->pw_dir);
+        if (home.size() > 1 && home[0] == '/' && (Holds(home, path) || Holds(path, home))) {
+            reason = "the home folder of " + std::string(user->pw_name) + " (" + home + ")";
+            break;
+        }
+    }
+    ::endpwent();
+    return reason;
+}
+
 std::string Judge(const std::string& path, const std::vector<std::string>& protectedFolders)
 {
     int depth = 0;
@@ -119,7 +145,7 @@ std::string Judge(const std::string& path, const std::vector<std::string>& prote
     for (const std::string& folder : protectedFolders)
         if (Holds(path, folder))
             return path == folder ? "a folder of the user or the system" : "it holds " + folder;
-    return {};
+    return RootRunRefusal(path);
 }
 
 } // namespace
@@ -141,6 +167,15 @@ std::string FolderRefusal(const std::string& Path)
     if (!error)
         reason = Judge(Clean(parent / asWritten.filename()), folders);
     return reason;
+}
+
+std::string RealFolderRefusal(const std::string& RealPath)
+{
+    if (RealPath.empty() || RealPath[0] != '/')
+        return "not a full path";
+    const std::string real = Clean(RealPath);
+    const std::string reason = Judge(real, UserFolders());
+    return reason.empty() ? reason : "it is " + real + ", " + reason;
 }
 
 std::string RegistryKeyRefusal(const std::string& Record)

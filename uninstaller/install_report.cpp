@@ -80,6 +80,20 @@ void LoadInstallReport(const std::string& Path)
     if (ini.ReadString("Report", "Report Version", "") != ReportFormatVersion())
         FatalStartError("The installer report version is mismatched. Installation cannot continue",
                         10);
+    // Without exactly one folder to remove, an uninstall would end as a success that removed
+    // nothing (or, reading only the first of two sections, not what the report means).
+    const std::size_t applications = ini.SectionCount("Application");
+    if (applications != 1)
+        FatalStartError(applications == 0
+                            ? "The install report has no [Application] section. Uninstall cannot "
+                              "continue"
+                            : "The install report has more than one [Application] section. "
+                              "Uninstall cannot continue",
+                        10);
+    if (ini.ReadString("Application", "Install Path", "").empty())
+        FatalStartError("The install report names no install folder (Install Path is empty). "
+                        "Uninstall cannot continue",
+                        10);
     o.AppName = ini.ReadString("Application", "Name", "");
     o.InstallPath = ini.ReadString("Application", "Install Path", "");
     o.AppDataPath = ini.ReadString("Application", "Data Path", "");

@@ -41,6 +41,10 @@ std::unique_ptr<TMainUnit>& StateStorage()
 
 [[noreturn]] void EndProcess(int code) { throw TProcessEnd{code}; }
 
+constexpr const char* NoRightsMessage =
+    "The uninstaller needs administrator rights to remove an application installed for all "
+    "users, and did not get them";
+
 // Separators unified, a trailing one added, ASCII letters lower-cased.
 std::string FolderKey(const std::string& folder)
 {
@@ -98,6 +102,20 @@ int HandOverCode(const platform::WaitResult& result)
     }
 }
 
+bool RunsFromPrivateFolder(const std::string& program);
+
+// Our own file goes once this process has ended; a private run folder goes with it.
+void DeleteSelfAfterExit()
+{
+    TMainUnit& s = State();
+    if (s.SelfDeleteScheduled || s.ProgramFile.empty())
+        return;
+    s.SelfDeleteScheduled = true;
+    platform::DeleteFileAfterProcessEnds(s.ProgramFile, platform::CurrentProcessId(),
+                                         std::chrono::milliseconds(0),
+                                         RunsFromPrivateFolder(s.ProgramFile));
+}
+
 bool CanShowWindows(std::string* reason = nullptr)
 {
     try {
@@ -127,16 +145,18 @@ bool RunsFromPrivateFolder(const std::string& program)
 
 } // namespace
 
-const char* const HelpText = "Avalabile Parameters:\r"
-                             "\r"
-                             "------------------------\r"
-                             "-help -> Shows this information\r"
-                             "-silent -> Installs the program in the background with no GUI\r"
-                             "-start -> Starts the instalation process after opening the program\r"
-                             "-auto-close -> Close the uninstaller after the operation completed\r"
-                             "-keep-app-data -> Set the install path\r"
-                             "-auto-delete -> Auto-delete installer when closed\r"
-                             "-r <filename> -> Load installer report\r";
+const char* const HelpText =
+    "Avalabile Parameters:\r"
+    "\r"
+    "------------------------\r"
+    "-help -> Shows this information\r"
+    "-silent -> Uninstalls the program in the background with no GUI\r"
+    "-start -> Starts the instalation process after opening the program\r"
+    "-auto-close -> Close the uninstaller after the operation completed\r"
+    "-keep-app-data -> Keeps the program's data folder\r"
+    "-auto-delete -> Auto-delete installer when closed\r"
+    "-r <filename> -> Load installer report\r"
+    "-dry-run -> Lists what would be removed or refused, removes nothing\r";
 
 TMainUnit& State() { return *StateStorage(); }
 
@@ -279,11 +299,15 @@ void RestartElevated(const std::string& Extra)
     request.shown = true;
     // pkexec refuses to run for a process whose parent has ended: we wait for it to return.
     const platform::WaitResult result = platform::RunElevatedAndWait(request);
+    const bool refused = !result.started || result.exitCode == 126 || result.exitCode == 127;
     if (tav::HasParam("silent")) {
-        if (!result.started || result.exitCode == 126 || result.exitCode == 127)
+        if (refused)
             ConsoleMessage("<!> Error: the uninstaller did not get administrator rights");
         EndProcess(result.started ? HandOverCode(result) : 1);
     }
+    // In a window mode the user is told why no window of ours follows.
+    if (refused)
+        FatalStartError(NoRightsMessage, 1);
     EndProcess(3);
 }
 
@@ -293,9 +317,7 @@ bool NeedsElevation()
     if (!s.AppOptions.UserInstall && !s.IsAdmin) {
         // An elevated copy that still has no rights must not start yet another one.
         if (tav::HasParam("force"))
-            FatalStartError("The uninstaller needs administrator rights to remove an application "
-                            "installed for all users, and did not get them",
-                            1);
+            FatalStartError(NoRightsMessage, 1);
         RestartElevated("-alluser");
     }
     return false;
@@ -311,6 +333,12 @@ void ParseCommandLine()
         } else {
             ShowMessageDialog("Help", HelpText, platform::MB_OK);
         }
+        EndProcess(0);
+    }
+    if (tav::HasParam("dry-run")) {
+        // Looking needs no rights: nothing is removed, so no elevated copy either.
+        s.AppOptions.RemoveProgramData = !tav::HasParam("keep-app-data");
+        DryRun([](const std::string& line) { platform::WriteConsoleLine(line); });
         EndProcess(0);
     }
     ConsoleMessage("");
@@ -353,12 +381,8 @@ void FinishAndExit()
 {
     TMainUnit& s = State();
     s.Finishing = true;
-    if (s.AutoDelete) {
-        // Our own file goes once this process has ended; a private run folder goes with it.
-        platform::DeleteFileAfterProcessEnds(s.ProgramFile, platform::CurrentProcessId(),
-                                             std::chrono::milliseconds(0),
-                                             RunsFromPrivateFolder(s.ProgramFile));
-    }
+    if (s.AutoDelete)
+        DeleteSelfAfterExit();
     s.ExitCode = s.Succeeded ? 0 : s.ErrorOccurred ? 2 : 1;
     if (s.WindowVisible && s.WindowVisible() && s.CloseWindow) {
         s.CloseWindow();
@@ -366,6 +390,20 @@ void FinishAndExit()
     }
     EndProcess(s.ExitCode);
 }
+
+namespace {
+
+// A temporary copy that ends before FinishAndExit (help, a start-up error, the elevation
+// refused) still deletes itself and its private folder.
+void EndOfTemporaryCopy()
+{
+    const TMainUnit& s = State();
+    if (RunsFromPrivateFolder(s.ProgramFile) &&
+        (s.AutoDelete || tav::HasParam("auto-delete") || tav::HasParam("ad")))
+        DeleteSelfAfterExit();
+}
+
+} // namespace
 
 int RunUninstaller()
 {
@@ -401,17 +439,24 @@ int RunUninstaller()
             FinishAndExit();
         }
         app.Run();
-        // The loop can also end without the window's close (the display went away): that
-        // is no uninstall.
+        // The loop can also end without the window's close (the display went away): steps
+        // under way still finish, and the exit code says what they did.
+        if (s.FinishSteps)
+            s.FinishSteps();
         if (!s.Finishing) {
             s.WindowVisible = nullptr;
             FinishAndExit();
         }
         return s.ExitCode;
     } catch (const TProcessEnd& end) {
+        // Never end with a deletion running on its worker.
+        if (State().FinishSteps)
+            State().FinishSteps();
+        EndOfTemporaryCopy();
         return end.Code;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "TavsUninstaller: %s\n", error.what());
+        EndOfTemporaryCopy();
         return 1;
     }
 }

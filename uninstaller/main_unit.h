@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kfx {
 class FXDialogBox;
@@ -44,7 +45,12 @@ struct TMainUnit {
     bool ErrorOccurred = false;
     bool Succeeded = false;
     bool Finishing = false;
+    bool SelfDeleteScheduled = false;
     tav::TProcess RunningApp;
+    // Every process found running a program from the install folder (RunningApp is the first).
+    std::vector<tav::TProcess> RunningApps;
+    // What the run left and why, one line each (the failure page lists them).
+    std::vector<std::string> Problems;
 
     // The running program's file (its copies hand this on).
     std::string ProgramFile;
@@ -55,6 +61,9 @@ struct TMainUnit {
     // Set by the wizard window while it is shown; FinishAndExit closes it instead of ending.
     std::function<bool()> WindowVisible;
     std::function<void()> CloseWindow;
+    // Set by the wizard window: runs the steps that are left, waiting for a running one, so
+    // that the process never ends in the middle of a step.
+    std::function<void()> FinishSteps;
     // Called with each message dialog once it runs (tests answer it; with it set the dialog
     // also runs on the headless backend).
     std::function<void(kfx::FXDialogBox&)> MessageDialogShown;

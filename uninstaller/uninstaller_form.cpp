@@ -55,6 +55,8 @@ void TUninstaller::DefineProperties(platform::TClassBuilder<TUninstaller>& c)
     c.Field("Navigation_Terminate", &TUninstaller::Navigation_Terminate);
     c.Field("Program_Title", &TUninstaller::Program_Title);
     c.Field("Process_Name", &TUninstaller::Process_Name);
+    c.Field("Uninstall_Caption", &TUninstaller::Uninstall_Caption);
+    c.Field("Fail_Details", &TUninstaller::Fail_Details);
     c.Field("Option_RemoveProgramData", &TUninstaller::Option_RemoveProgramData);
     c.Field("Uninstall_Progress", &TUninstaller::Uninstall_Progress);
     c.Field("UninstallTick", &TUninstaller::UninstallTick);
@@ -73,6 +75,7 @@ void TUninstaller::DefineProperties(platform::TClassBuilder<TUninstaller>& c)
 void TUninstaller::FormCreate(platform::TObject*)
 {
     const std::string& name = State().AppOptions.AppName;
+    FCaptionFormat = Caption();
     SetCaption(FormatName(Caption(), name));
     Program_Title->SetText(FormatName(Program_Title->Text(), name));
     LoadPicture(Cover_Image, CoverPicture());
@@ -106,6 +109,11 @@ void TUninstaller::PanelAnimateFinish(platform::TObject*)
     Navigation_Next->SetEnabled(true);
     if (tav::CPanel* old = Page(static_cast<int>(PanelAnimate->Tag())))
         old->Hide();
+    // A window that opens on a later page ("-start") has the welcome page shown from its
+    // design: only the page now current stays.
+    for (int tag = 1; tag <= 5; ++tag)
+        if (tav::CPanel* page = Page(tag); page && tag != State().CurrentPage)
+            page->Hide();
 }
 
 tav::CPanel* TUninstaller::Page(int Tag) const
@@ -154,6 +162,20 @@ void TUninstaller::SlideIn(int New, int Old)
 void TUninstaller::SetProgress(int Value) { Uninstall_Progress->SetValue(Value); }
 
 bool TUninstaller::WindowVisible() const { return Visible(); }
+
+void TUninstaller::ShowFinishing()
+{
+    SetCaption(FormatName(FCaptionFormat, State().AppOptions.AppName) + " - finishing");
+    Uninstall_Caption->SetCaption("Finishing the uninstall....");
+}
+
+void TUninstaller::SetProblems(const std::vector<std::string>& Lines)
+{
+    std::string text;
+    for (const std::string& line : Lines)
+        text += (text.empty() ? "" : "\n") + line;
+    Fail_Details->SetText(text);
+}
 
 void TUninstaller::CloseWindow()
 {

@@ -51,6 +51,8 @@ public:
     kfx::FXButton* Navigation_Terminate = nullptr;
     kfx::FXTextBox* Program_Title = nullptr;
     kfx::FXTextBox* Process_Name = nullptr;
+    kfx::FXPanel* Uninstall_Caption = nullptr;
+    kfx::FXTextBox* Fail_Details = nullptr;
     kfx::FXCheckBox* Option_RemoveProgramData = nullptr;
     kfx::FXProgress* Uninstall_Progress = nullptr;
     platform::TTimer* UninstallTick = nullptr;
@@ -66,10 +68,13 @@ private:
     void SlideIn(int New, int Old) override;
     void SetProgress(int Value) override;
     bool WindowVisible() const override;
+    void ShowFinishing() override;
+    void SetProblems(const std::vector<std::string>& Lines) override;
     void CloseWindow() override;
 
     std::unique_ptr<TWizardFlow> FFlow;
     bool FInCloseQuery = false;
+    std::string FCaptionFormat;
 };
 
 } // namespace uninstaller

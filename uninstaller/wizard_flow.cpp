@@ -7,6 +7,7 @@
 #include "platform/sys/files.h"
 
 #include <cmath>
+#include <set>
 
 namespace uninstaller {
 
@@ -15,10 +16,28 @@ TWizardWork TWizardWork::Real()
     TWizardWork work;
     work.AppIsRunning = [] { return uninstaller::AppIsRunning(); };
     work.RunStep = [](int step) { UninstallStep(step); };
-    work.DeleteFiles = [](const TAppOptions& options) { return UninstallFiles(options); };
+    work.DeleteFiles = [](const TAppOptions& options, std::vector<std::string>* problems) {
+        return UninstallFiles(options, problems);
+    };
     work.TerminateApp = [] { TerminateRunningApp(); };
     return work;
 }
+
+namespace {
+
+// The program files found running, each name once; the report's program without a list.
+std::string RunningProgramNames()
+{
+    const TMainUnit& s = State();
+    std::string names;
+    std::set<std::string> seen;
+    for (const tav::TProcess& process : s.RunningApps)
+        if (seen.insert(process.Module).second)
+            names += (names.empty() ? "" : ", ") + process.Module;
+    return names.empty() ? platform::ExtractFileName(s.AppOptions.ExeLocation) : names;
+}
+
+} // namespace
 
 TWizardFlow::TWizardFlow(TWizardView& View, TWizardWork Work, platform::TTimer* Tick)
     : FView(View), FWork(std::move(Work)),
@@ -31,6 +50,7 @@ TWizardFlow::TWizardFlow(TWizardView& View, TWizardWork Work, platform::TTimer* 
     TMainUnit& s = State();
     s.WindowVisible = [this] { return FView.WindowVisible(); };
     s.CloseWindow = [this] { FView.CloseWindow(); };
+    s.FinishSteps = [this] { FinishStepsNow(); };
 }
 
 TWizardFlow::~TWizardFlow()
@@ -41,6 +61,7 @@ TWizardFlow::~TWizardFlow()
     TMainUnit& s = State();
     s.WindowVisible = nullptr;
     s.CloseWindow = nullptr;
+    s.FinishSteps = nullptr;
 }
 
 void TWizardFlow::FormCreate()
@@ -54,8 +75,55 @@ void TWizardFlow::FormCreate()
 void TWizardFlow::FormCloseQuery(bool& CanClose)
 {
     CanClose = true;
-    if (!State().Finishing)
-        FinishAndExit();
+    if (State().Finishing)
+        return;
+    if (StepsUnderWay()) {
+        // A step cut midway leaves the application half removed and the caller told nothing
+        // true: the steps finish first, then the window closes with their outcome.
+        FInCloseQuery = true;
+        RequestFinish();
+        FInCloseQuery = false;
+        if (!FEnded) {
+            CanClose = false;
+            return;
+        }
+    }
+    FinishAndExit();
+}
+
+void TWizardFlow::RequestFinish()
+{
+    if (!FCloseRequested) {
+        FCloseRequested = true;
+        FView.ShowFinishing();
+    }
+    RunRemainingSteps();
+}
+
+void TWizardFlow::RunRemainingSteps()
+{
+    FUninstallTick->SetEnabled(false);
+    while (!FEnded && !FilesStepRunning())
+        UninstallTickTimer();
+}
+
+void TWizardFlow::FinishStepsNow()
+{
+    FUninstallTick->SetEnabled(false);
+    FInCloseQuery = true; // nothing to close from here: the caller ends the process
+    for (;;) {
+        if (FWorker.joinable() && !FWorkerDone) {
+            // Its report may still be queued; the outcome is taken here instead.
+            CollectFilesStep();
+            platform::TApplicationCore::RemovePosted(this);
+            continue;
+        }
+        if (!StepsUnderWay())
+            break;
+        FCloseRequested = true;
+        UninstallTickTimer();
+    }
+    FInCloseQuery = false;
 }
 
 void TWizardFlow::GoNext() { ShowPage(NextPage(State().CurrentPage)); }
@@ -72,7 +140,7 @@ void TWizardFlow::ShowPage(int P)
     if (P == 0)
         return;
     if (P == 3 && FWork.AppIsRunning()) {
-        FView.SetProcessName(platform::ExtractFileName(s.AppOptions.ExeLocation));
+        FView.SetProcessName(RunningProgramNames());
         ShowPage(2);
         return;
     }
@@ -98,7 +166,11 @@ int TWizardFlow::NextPage(int P)
     case 4:
     case 5:
         State().AutoClose = true;
-        CloseIfAutoClose();
+        // The failure page can show while the last steps still run: they end first.
+        if (StepsUnderWay())
+            RequestFinish();
+        else
+            CloseIfAutoClose();
         return 0;
     default:
         return P + 1;
@@ -110,21 +182,42 @@ void TWizardFlow::UninstallTickTimer()
     TMainUnit& s = State();
     FView.SetProgress(static_cast<int>(std::lround(s.StepCounter / 3.0 * 100)));
     ++s.StepCounter;
-    if (s.StepCounter > 3 || s.ErrorOccurred)
+    if (s.StepCounter > 3) {
         EndUninstall();
-    if (s.StepCounter == 2)
+        return;
+    }
+    if (s.ErrorOccurred && !FFailureShown) {
+        FFailureShown = true;
+        ShowResultPage(5);
+    }
+    if (s.StepCounter == 2) {
         StartFilesStep();
-    else
-        FWork.RunStep(s.StepCounter);
+        return;
+    }
+    FWork.RunStep(s.StepCounter);
+    if (s.StepCounter == 3 && FFailureShown)
+        EndUninstall();
+}
+
+void TWizardFlow::ShowResultPage(int P)
+{
+    if (!FView.WindowVisible())
+        return;
+    if (P == 5)
+        FView.SetProblems(State().Problems);
+    ShowPage(P);
 }
 
 void TWizardFlow::EndUninstall()
 {
     FEnded = true;
     FUninstallTick->SetEnabled(false);
-    if (FView.WindowVisible())
-        ShowPage(State().ErrorOccurred ? 5 : 4);
-    if (State().AutoClose)
+    if (FFailureShown)
+        FView.SetProblems(State().Problems); // the last step may have added to them
+    else
+        ShowResultPage(State().ErrorOccurred ? 5 : 4);
+    // Inside the close query the close under way completes by itself.
+    if ((State().AutoClose || FCloseRequested) && !FInCloseQuery)
         FView.CloseWindow();
 }
 
@@ -133,19 +226,33 @@ void TWizardFlow::StartFilesStep()
     // The ticks wait for the deletion: the next one comes 750 ms after it reports back.
     FUninstallTick->SetEnabled(false);
     FWorkerDone = false;
+    FFilesOutcome = {};
+    // The outcome is the worker's until the join; read only after it.
     FWorker = std::thread([this, options = State().AppOptions, work = FWork.DeleteFiles] {
-        const bool complete = work(options);
-        platform::TApplicationCore::Post([this, complete] { FilesStepDone(complete); }, this);
+        FFilesOutcome.Complete = work(options, &FFilesOutcome.Problems);
+        platform::TApplicationCore::Post([this] { FilesStepDone(); }, this);
     });
 }
 
-void TWizardFlow::FilesStepDone(bool Complete)
+void TWizardFlow::CollectFilesStep()
 {
     FWorker.join();
     FWorkerDone = true;
-    if (!Complete)
-        State().ErrorOccurred = true;
-    if (!FEnded)
+    TMainUnit& s = State();
+    if (!FFilesOutcome.Complete)
+        s.ErrorOccurred = true;
+    s.Problems.insert(s.Problems.end(), FFilesOutcome.Problems.begin(),
+                      FFilesOutcome.Problems.end());
+}
+
+void TWizardFlow::FilesStepDone()
+{
+    CollectFilesStep();
+    if (FEnded)
+        return;
+    if (FCloseRequested)
+        RunRemainingSteps();
+    else
         FUninstallTick->SetEnabled(true);
 }
 

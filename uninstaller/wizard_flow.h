@@ -6,9 +6,12 @@
 //
 // Step 2 deletes whole folders and may take far longer than a frame: its deletion runs on a
 // worker thread while the timer pauses, and the timer goes on 750 ms after the worker reports
-// back on the UI thread. Every other step, and all run state, stay on the UI thread.
+// back on the UI thread. Every other step, and all run state, stay on the UI thread. Once step
+// 1 has run, every step runs, as in silent mode: a failure shows the failure page at once, but
+// the remaining steps still run, and closing the window waits for them.
 
 #include "uninstaller/install_report.h"
+#include "uninstaller/main_unit.h"
 
 #include "platform/core/timer.h"
 
@@ -17,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace uninstaller {
 
@@ -35,6 +39,10 @@ public:
     virtual void SlideIn(int New, int Old) = 0;
     virtual void SetProgress(int Value) = 0;
     virtual bool WindowVisible() const = 0;
+    // The window was closed while the steps run: they finish first, and the window says so.
+    virtual void ShowFinishing() = 0;
+    // What the run left and why, for the failure page.
+    virtual void SetProblems(const std::vector<std::string>& Lines) = 0;
     // Closes the window as its close button does (the close query runs).
     virtual void CloseWindow() = 0;
 };
@@ -42,8 +50,9 @@ public:
 // The work behind the pages; tests replace it.
 struct TWizardWork {
     std::function<bool()> AppIsRunning;
-    std::function<void(int Step)> RunStep;                       // steps 1 and 3, on the UI thread
-    std::function<bool(const TAppOptions& Options)> DeleteFiles; // step 2, on a worker
+    std::function<void(int Step)> RunStep; // steps 1 and 3, on the UI thread
+    // Step 2, on a worker; what stayed and why goes to Problems.
+    std::function<bool(const TAppOptions& Options, std::vector<std::string>* Problems)> DeleteFiles;
     std::function<void()> TerminateApp;
     // The real steps of uninstall_steps.h.
     static TWizardWork Real();
@@ -62,7 +71,8 @@ public:
     // ---- Event handlers ------------------------------------------------------------------------
     // The check box's visibility and state, then the start page.
     void FormCreate();
-    // Closing is always allowed; the first close ends the program through FinishAndExit.
+    // The first close ends the program through FinishAndExit. While the steps run, closing
+    // waits for them: the remaining steps run at once and the window closes after the last.
     void FormCloseQuery(bool& CanClose);
     void GoNext();
     void TerminateClick();
@@ -77,18 +87,37 @@ public:
     platform::TTimer& UninstallTick() { return *FUninstallTick; }
     // Step 2's deletion is still running on its worker.
     bool FilesStepRunning() const { return FWorker.joinable() && !FWorkerDone; }
+    // Step 1 has run and the last step has not.
+    bool StepsUnderWay() const { return State().StepCounter >= 1 && !FEnded; }
+    // Runs every remaining step on this thread, waiting for a running deletion; for an end
+    // that cannot wait for the loop (the display went away).
+    void FinishStepsNow();
 
 private:
+    struct TFilesOutcome {
+        bool Complete = false;
+        std::vector<std::string> Problems;
+    };
     void StartFilesStep();
-    void FilesStepDone(bool Complete);
+    void FilesStepDone();
+    // Joins the worker and takes its outcome into the run state.
+    void CollectFilesStep();
+    // Runs the steps that are left without waiting for ticks, up to a running deletion.
+    void RunRemainingSteps();
+    void RequestFinish();
+    void ShowResultPage(int P);
 
     TWizardView& FView;
     TWizardWork FWork;
     std::unique_ptr<platform::TTimer> FOwnTick;
     platform::TTimer* FUninstallTick;
     std::thread FWorker;
+    TFilesOutcome FFilesOutcome;
     bool FWorkerDone = false; // UI thread only: set by the posted report
     bool FEnded = false;
+    bool FFailureShown = false; // the failure page came before the last step
+    bool FCloseRequested = false;
+    bool FInCloseQuery = false;
 };
 
 } // namespace uninstaller

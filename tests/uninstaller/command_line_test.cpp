@@ -16,12 +16,14 @@ const std::string HelpLines = "Avalabile Parameters:\n"
                               "\n"
                               "------------------------\n"
                               "-help -> Shows this information\n"
-                              "-silent -> Installs the program in the background with no GUI\n"
+                              "-silent -> Uninstalls the program in the background with no GUI\n"
                               "-start -> Starts the instalation process after opening the program\n"
                               "-auto-close -> Close the uninstaller after the operation completed\n"
-                              "-keep-app-data -> Set the install path\n"
+                              "-keep-app-data -> Keeps the program's data folder\n"
                               "-auto-delete -> Auto-delete installer when closed\n"
                               "-r <filename> -> Load installer report\n"
+                              "-dry-run -> Lists what would be removed or refused, removes "
+                              "nothing\n"
                               "\n";
 
 // A report in a folder of its own, outside the install folder.
@@ -32,7 +34,7 @@ fs::path ReportOutside(const Install& install)
     return report;
 }
 
-TEST(UninstallerCommandLine, HelpFromAConsolePrintsElevenLines)
+TEST(UninstallerCommandLine, HelpFromAConsolePrintsEveryLine)
 {
     Install install;
     const fs::path report = ReportOutside(install);
@@ -79,6 +81,68 @@ TEST(UninstallerCommandLine, ReportOfAnotherVersionEndsWithTenEvenForHelp)
     EXPECT_EQ(none.code, 10);
     EXPECT_EQ(none.output,
               "The uninstaller cannot start as there is no install report file avalabile\n");
+}
+
+TEST(UninstallerCommandLine, AReportThatNamesNoInstallFolderIsAReportError)
+{
+    Install install;
+    install.Create();
+    const std::string folder = "Install Path=" + install.folder.string() + "\r\n";
+    struct Case {
+        const char* what;
+        std::string application; // the report's text after [Report]
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no [Application]", "[Installation]\r\nUser Install=1\r\n",
+         "The install report has no [Application] section. Uninstall cannot continue\n"},
+        {"Install Path only in a second [Application]",
+         "[Application]\r\nName=Game\r\n[Installation]\r\nUser Install=1\r\n[Application]\r\n" +
+             folder,
+         "The install report has more than one [Application] section. Uninstall cannot "
+         "continue\n"},
+        {"empty Install Path", "[Application]\r\nName=Game\r\nInstall Path=\r\n",
+         "The install report names no install folder (Install Path is empty). Uninstall cannot "
+         "continue\n"},
+    };
+    for (const Case& c : cases) {
+        const fs::path report = test_support::TempDir() / "reports/InstallReport.ini";
+        test_support::WriteFile(report, "[Report]\r\nReport Version=1.0.0\r\n" + c.application);
+        const Result result =
+            RunProgram({"-r", report.string(), "-silent"}, true, {"PLATFORM_IS_ADMIN=0"});
+        EXPECT_EQ(result.code, 10) << c.what;
+        EXPECT_EQ(result.output, c.message) << c.what;
+        EXPECT_TRUE(fs::exists(install.folder / "Game")) << c.what;
+    }
+}
+
+TEST(UninstallerCommandLine, DryRunListsWhatWouldGoAndRemovesNothing)
+{
+    Install install;
+    install.Create();
+    const fs::path elsewhere = test_support::TempDir() / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_symlink(test_support::HomeDir(), elsewhere / "lnk");
+    install.entries["Application/Data Path"] = (elsewhere / "lnk/.").string();
+    const fs::path report = ReportOutside(install);
+    for (const char* form : {"-dry-run", "/dry-run"}) {
+        const Result result = RunProgram({"-r", report.string(), form}, true,
+                                         {"PLATFORM_IS_ADMIN=0", "DISPLAY=", "WAYLAND_DISPLAY="});
+        EXPECT_EQ(result.code, 0) << result.output;
+        const std::string home = test_support::HomeDir().string();
+        EXPECT_EQ(result.output,
+                  "remove shortcut " + home + "/.local/share/applications\\Game.desktop\n" +
+                      "remove shortcut " + home + "/Desktop\\Game.desktop\n" +
+                      "remove install folder " + fs::canonical(install.folder).string() + "\n" +
+                      "refuse data folder " + (elsewhere / "lnk/.").string() + ": it is " +
+                      fs::canonical(home).string() + ", a folder of the user or the system\n" +
+                      "remove registry key HKEY_CURRENT_USER\\" + UninstallKey + "\n")
+            << form;
+    }
+    EXPECT_TRUE(fs::exists(install.folder / "Game"));
+    EXPECT_TRUE(fs::exists(install.menu));
+    EXPECT_TRUE(fs::exists(install.desktop));
+    EXPECT_TRUE(install.RecordExists());
 }
 
 TEST(UninstallerCommandLine, SilentUserInstallFromAConsole)
@@ -244,6 +308,14 @@ TEST(UninstallerCommandLine, AllUsersInstallRestartsElevatedAndReportsTheOutcome
                         "\n-Keep-App-Data\nwith blank\n"),
               std::string::npos)
         << call;
+
+    // Declined in a window mode: said so (a dialog without a console), and ended with 1.
+    const Result windowDeclined =
+        RunProgram({"-r", report.string()}, true, {"PLATFORM_IS_ADMIN=0", elevate, "DENY=1"});
+    EXPECT_EQ(windowDeclined.code, 1) << windowDeclined.output;
+    EXPECT_EQ(windowDeclined.output,
+              "\nThe uninstaller needs administrator rights to remove an application installed for "
+              "all users, and did not get them\n");
 
     // Declined: nothing removed, and a silent caller learns it.
     const Result declined = RunProgram({"-r", report.string(), "-silent"}, true,

@@ -83,5 +83,33 @@ TEST(UninstallerEndToEnd, WithTheGameRunningTheRunFailsWithCodeTwo)
     EXPECT_TRUE(WaitUntilCopiesAreGone());
 }
 
+// However the temporary copy ends, it takes its file and its private folder with it.
+TEST(UninstallerEndToEnd, EveryEndingOfTheTemporaryCopyDeletesIt)
+{
+    const fs::path pkexec = test_support::TempDir() / "deny-pkexec";
+    test_support::WriteFile(pkexec, "#!/bin/sh\nexit 126\n");
+    fs::permissions(pkexec, fs::perms::owner_all);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string userInstall;
+        int code;
+    };
+    for (const Case& c :
+         {Case{"help", {"-help"}, "1", 0}, Case{"elevation declined", {"-silent"}, "0", 1},
+          Case{"elevation declined, window", {}, "0", 1}}) {
+        Install install;
+        install.entries["Installation/User Install"] = c.userInstall;
+        const fs::path program = InstallWithUninstaller(install);
+        const Result result = RunProgram(
+            c.args, true, {"PLATFORM_IS_ADMIN=0", "PLATFORM_ELEVATE_COMMAND=" + pkexec.string()},
+            program, install.folder);
+        EXPECT_EQ(result.code, c.code) << c.what << "\n" << result.output;
+        EXPECT_TRUE(WaitUntilCopiesAreGone()) << c.what;
+        EXPECT_TRUE(fs::exists(install.folder / "Game")) << c.what;
+        fs::remove_all(install.folder);
+    }
+}
+
 } // namespace
 } // namespace uninstall_test

@@ -58,6 +58,9 @@ TEST(UninstallSteps, RemoveWhatTheReportNamesAndNothingElse)
     EXPECT_TRUE(State().Succeeded);
     EXPECT_FALSE(install.RecordExists());
 
+    // The folders made for the install go once empty, up to the first protected folder; the
+    // company folder that still holds another application's data stays.
+    const fs::path programs = install.home / ".local/share/Programs";
     std::set<std::string> gone;
     for (const std::string& path : before)
         if (!fs::exists(fs::symlink_status(path)))
@@ -65,9 +68,12 @@ TEST(UninstallSteps, RemoveWhatTheReportNamesAndNothingElse)
     for (const std::string& path : gone)
         EXPECT_TRUE(path.rfind(install.folder.string(), 0) == 0 ||
                     path.rfind(install.data.string(), 0) == 0 || path == install.menu ||
-                    path == install.desktop)
+                    path == install.desktop || path == programs / "Tavrin Software" ||
+                    path == programs)
             << "deleted: " << path;
     EXPECT_EQ(Listing(install.home).size(), before.size() - gone.size());
+    EXPECT_FALSE(fs::exists(programs));
+    EXPECT_TRUE(fs::exists(install.home / ".local/share/applications"));
     EXPECT_TRUE(fs::exists(install.home / ".config/Tavrin Software/Other/keep.ini"));
 }
 
@@ -185,6 +191,101 @@ TEST(UninstallSteps, FoldersThatWereNeverTheApplicationsAreRefused)
     EXPECT_TRUE(fs::exists(home / ".config"));
 }
 
+// Paths whose dots or links lead somewhere else than their text says: judged and deleted
+// where the system really takes them.
+TEST(UninstallSteps, DotsAfterALinkAreJudgedWhereTheyLead)
+{
+    const fs::path home = test_support::HomeDir();
+    struct Case {
+        const char* key;
+        const char* linkTo; // below home; "" for home itself
+        const char* tail;
+    };
+    for (const Case c : {Case{"Application/Install Path", "Documents", "/.."},
+                         Case{"Application/Install Path", "", "/."},
+                         Case{"Application/Data Path", "Documents", "/.."},
+                         Case{"Application/Data Path", "", "/."}}) {
+        Install install;
+        install.Create();
+        test_support::WriteFile(home / "Documents/letter.txt", "keep");
+        const fs::path lnk = test_support::TempDir() / "scratch/lnk";
+        fs::create_directories(lnk.parent_path());
+        fs::remove(lnk);
+        fs::create_symlink(home / c.linkTo, lnk);
+        install.entries[c.key] = lnk.string() + c.tail;
+        const std::string lines = RunSteps(install);
+        EXPECT_EQ(lines.rfind("<!> Refused to delete " + lnk.string() + c.tail + ": it is " +
+                                  home.string() + ", ",
+                              0),
+                  0u)
+            << lines;
+        EXPECT_TRUE(State().ErrorOccurred);
+        EXPECT_EQ(fs::exists(install.folder), std::string(c.key) == "Application/Install Path");
+        EXPECT_TRUE(fs::exists(install.data / "settings.ini"));
+        EXPECT_EQ(test_support::ReadFile(home / "Documents/letter.txt"), "keep");
+        EXPECT_TRUE(fs::is_symlink(lnk));
+    }
+}
+
+TEST(UninstallSteps, AFolderSwappedForALinkAfterTheCheckIsNotWhereTheDeleteGoes)
+{
+    const fs::path home = test_support::HomeDir();
+    test_support::WriteFile(home / "Documents/letter.txt", "keep");
+    Install install;
+    install.Create();
+    // The data folder's parent is swapped for a link to the home after the data folder was
+    // opened and judged: the folder judged is the one deleted, found where it was moved to.
+    const fs::path base = test_support::TempDir() / "scratch";
+    test_support::WriteFile(base / "Documents/data/settings.ini", "x");
+    install.entries["Application/Data Path"] = (base / "Documents/data").string();
+    std::string judged;
+    uninstaller::SetResolvedHook([&](const std::string& real) {
+        if (real != fs::canonical(base / "Documents/data").string())
+            return;
+        judged = real;
+        fs::rename(base / "Documents", base / "moved");
+        fs::create_symlink(home, base / "Documents");
+        fs::create_directories(home / "data");
+        test_support::WriteFile(home / "data/mine.txt", "keep");
+    });
+    const std::string lines = RunSteps(install);
+    uninstaller::SetResolvedHook(nullptr);
+    EXPECT_EQ(lines, "");
+    EXPECT_TRUE(State().Succeeded);
+    EXPECT_FALSE(judged.empty());
+    EXPECT_FALSE(fs::exists(base / "moved/data"));
+    EXPECT_EQ(test_support::ReadFile(home / "data/mine.txt"), "keep");
+    EXPECT_EQ(test_support::ReadFile(home / "Documents/letter.txt"), "keep");
+}
+
+TEST(UninstallSteps, AnInstallFolderThatIsALinkGoesWithTheFilesBehindIt)
+{
+    Install install;
+    install.Create();
+    const fs::path real = test_support::TempDir() / "scratch/real-install";
+    fs::create_directories(real.parent_path());
+    fs::rename(install.folder, real);
+    fs::create_symlink(real, install.folder);
+    EXPECT_EQ(RunSteps(install), "");
+    EXPECT_TRUE(State().Succeeded);
+    EXPECT_FALSE(fs::exists(real));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(install.folder)));
+
+    // A link to a folder the guard refuses: neither the link nor what it leads to is touched.
+    Install second;
+    second.Create();
+    fs::remove_all(second.folder);
+    fs::create_symlink(second.home, second.folder);
+    const std::string lines = RunSteps(second);
+    EXPECT_EQ(lines.rfind("<!> Refused to delete " + second.folder.string() + ": it is " +
+                              second.home.string() + ", ",
+                          0),
+              0u)
+        << lines;
+    EXPECT_TRUE(fs::is_symlink(second.folder));
+    EXPECT_TRUE(fs::exists(second.data / "settings.ini"));
+}
+
 TEST(UninstallSteps, AnInstallFolderInUseStaysAndTheDataFolderIsNotTouched)
 {
     Install install;
@@ -261,7 +362,22 @@ TEST(UninstallSteps, RegistryRecordsThatAreNotOneApplicationsAreRefused)
     }
 }
 
-TEST(UninstallSteps, RunningApplicationIsFoundByFileNameAndEndedOnlyIfStillTheSame)
+platform::StartResult StartProbe(const fs::path& program)
+{
+    fs::create_directories(program.parent_path());
+    if (!fs::exists(program))
+        fs::copy_file(Probe(), program);
+    platform::StartRequest request;
+    request.file = program.string();
+    request.arguments = {"wait"};
+    request.shown = false;
+    const platform::StartResult started = platform::StartDetached(request);
+    for (int i = 0; i < 500 && platform::ProgramFileOf(started.pid).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return started;
+}
+
+TEST(UninstallSteps, TheRunningApplicationIsWhatRunsFromTheInstallFolderNotANamesake)
 {
     Install install;
     install.Create();
@@ -270,32 +386,34 @@ TEST(UninstallSteps, RunningApplicationIsFoundByFileNameAndEndedOnlyIfStillTheSa
     uninstaller::LoadInstallReport((test_support::TempDir() / "report.ini").string());
     EXPECT_FALSE(uninstaller::AppIsRunning());
 
-    // A program of the same file name from another folder counts.
-    const fs::path elsewhere = test_support::TempDir() / "elsewhere/Game";
-    fs::create_directories(elsewhere.parent_path());
-    fs::copy_file(Probe(), elsewhere);
-    platform::StartRequest request;
-    request.file = elsewhere.string();
-    request.arguments = {"wait"};
-    request.shown = false;
-    const platform::StartResult game = platform::StartDetached(request);
-    ASSERT_TRUE(game.started);
-    bool running = false;
-    for (int i = 0; i < 500 && !(running = uninstaller::AppIsRunning()); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(running);
-    EXPECT_EQ(State().RunningApp.PID, game.pid);
-    EXPECT_EQ(State().RunningApp.Module, "Game");
-    EXPECT_EQ(State().RunningApp.FileName, elsewhere.string());
+    // A program of the same file name from another folder is not the application.
+    const platform::StartResult namesake = StartProbe(test_support::TempDir() / "elsewhere/Game");
+    ASSERT_TRUE(namesake.started);
+    EXPECT_FALSE(uninstaller::AppIsRunning());
 
-    State().RunningApp.FileName = install.exe.string(); // as if the number had been reused
-    EXPECT_FALSE(uninstaller::TerminateRunningApp());
-    EXPECT_TRUE(platform::ProcessById(game.pid).has_value());
-    State().RunningApp.FileName = elsewhere.string();
+    // Every program file inside the install folder counts, whatever its name.
+    const platform::StartResult game = StartProbe(install.exe);
+    const platform::StartResult helper = StartProbe(install.folder / "Assets/helper");
+    ASSERT_TRUE(game.started && helper.started);
+    ASSERT_TRUE(uninstaller::AppIsRunning());
+    std::set<std::pair<std::int32_t, std::string>> found;
+    for (const tav::TProcess& p : State().RunningApps)
+        found.insert({p.PID, p.Module});
+    EXPECT_EQ(found, (std::set<std::pair<std::int32_t, std::string>>{{game.pid, "Game"},
+                                                                     {helper.pid, "helper"}}));
+
+    // Each is ended only while its number still runs the program file it was found with.
+    State().RunningApps.front().FileName = (test_support::TempDir() / "elsewhere/Game").string();
+    EXPECT_TRUE(uninstaller::TerminateRunningApp());
+    for (int i = 0; i < 500 && uninstaller::AppIsRunning() && State().RunningApps.size() > 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(State().RunningApps.size(), 1u);
     EXPECT_TRUE(uninstaller::TerminateRunningApp());
     for (int i = 0; i < 500 && uninstaller::AppIsRunning(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(uninstaller::AppIsRunning());
+    EXPECT_TRUE(platform::ProcessById(namesake.pid).has_value()) << "the namesake still runs";
+    platform::EndProcess(namesake.pid, platform::EndMode::Force);
 }
 
 } // namespace

@@ -82,10 +82,6 @@ protected:
         ASSERT_TRUE(x_.Running()) << "Xvfb could not start";
         server_.emplace(x_.Display());
         ASSERT_TRUE(server_->Open());
-        // The uninstaller takes any program of that name for the game (ctest keeps the other
-        // tests that start it apart from these).
-        ASSERT_TRUE(WaitFor([] { return platform::FindProcessesByProgramName("Chess").empty(); }))
-            << "another program named Chess runs";
         // The install as a user makes it, with a desktop shortcut and the game's data.
         const std::string script = (test_support::SourceRoot() / "scripts/install_chess.sh");
         const std::string build = test_support::BinaryDir().parent_path();
@@ -197,6 +193,9 @@ protected:
         EXPECT_FALSE(fs::exists(menu_));
         EXPECT_FALSE(fs::exists(desktop_));
         EXPECT_FALSE(RecordExists());
+        // The company folders the install made, now empty, go too.
+        EXPECT_FALSE(fs::exists(folder_.parent_path()));
+        EXPECT_FALSE(fs::exists(data_.parent_path()));
         EXPECT_TRUE(WaitFor([] { return !TemporaryCopiesLeft(); }, std::chrono::seconds(10)))
             << "the temporary copy is left in " << test_support::TempDir();
     }
@@ -215,6 +214,16 @@ protected:
 
 TEST_F(UninstallerWindowEndToEnd, UninstallThenCloseRemovesEverythingAndEndsWithZero)
 {
+    // A program of the game's name from another folder is not the game: it neither holds the
+    // uninstall nor is ended by it.
+    const fs::path namesake = test_support::TempDir() / "elsewhere/Chess";
+    fs::create_directories(namesake.parent_path());
+    fs::copy_file(Probe(), namesake);
+    game_ = test_support::Spawn({namesake.string(), "wait"}, {},
+                                (test_support::TempDir() / "namesake.txt").string());
+    ASSERT_GT(game_, 0);
+    ASSERT_TRUE(WaitFor([&] { return platform::ProgramFileOf(game_) == namesake.string(); }));
+
     ASSERT_NO_FATAL_FAILURE(StartUninstaller());
     ASSERT_NO_FATAL_FAILURE(SettleOn(WelcomePage));
     ASSERT_NO_FATAL_FAILURE(Click(NextX, NextY));
@@ -222,6 +231,7 @@ TEST_F(UninstallerWindowEndToEnd, UninstallThenCloseRemovesEverythingAndEndsWith
     ASSERT_NO_FATAL_FAILURE(Click(NextX, NextY));
     EXPECT_EQ(ExitCode(), 0) << test_support::ReadFile(output_);
     ExpectEverythingGone();
+    EXPECT_EQ(waitpid(game_, nullptr, WNOHANG), 0) << "the namesake still runs";
 }
 
 TEST_F(UninstallerWindowEndToEnd, ClosedOnTheWelcomePageTheCallerLearnsNothingWasRemoved)

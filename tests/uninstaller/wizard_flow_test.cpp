@@ -41,6 +41,8 @@ public:
     }
     void SetProgress(int Value) override { progress.push_back(Value); }
     bool WindowVisible() const override { return visible; }
+    void ShowFinishing() override { finishing = true; }
+    void SetProblems(const std::vector<std::string>& Lines) override { problems = Lines; }
     void CloseWindow() override
     {
         ++closes;
@@ -61,6 +63,8 @@ public:
     std::vector<int> progress;
     bool visible = true;
     int closes = 0;
+    bool finishing = false;
+    std::vector<std::string> problems;
 };
 
 class WizardFlowTest : public testing::Test {
@@ -75,11 +79,19 @@ protected:
         work.AppIsRunning = [this] { return running.load(); };
         work.RunStep = [this](int step) {
             steps.push_back(step);
+            if (step == 1 && failStep1)
+                State().ErrorOccurred = true;
             if (step == 3 && !State().ErrorOccurred)
                 State().Succeeded = true;
         };
-        work.DeleteFiles = [this](const uninstaller::TAppOptions& options) {
+        work.DeleteFiles = [this](const uninstaller::TAppOptions& options,
+                                  std::vector<std::string>* problems) {
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             removedData = options.RemoveProgramData;
+            deleteRan = true;
+            if (!deleteSucceeds)
+                problems->push_back("/opt/Game is in use by /opt/Game/Game.bin (process 7)");
             return deleteSucceeds.load();
         };
         work.TerminateApp = [this] { running = false; };
@@ -112,6 +124,9 @@ protected:
     std::unique_ptr<uninstaller::TWizardFlow> flow;
     std::atomic<bool> running{false};
     std::atomic<bool> deleteSucceeds{true};
+    std::atomic<bool> release{true}; // step 2's deletion may end
+    std::atomic<bool> deleteRan{false};
+    bool failStep1 = false;
     std::vector<int> steps;
     bool removedData = false;
 };
@@ -278,16 +293,146 @@ TEST_F(WizardFlowTest, CheckBoxFollowsTheCommandLineAndDecidesOverTheDataFolder)
     }
 }
 
-TEST_F(WizardFlowTest, ClosingMidUninstallEndsThroughFinishAndExit)
+TEST_F(WizardFlowTest, ClosingBeforeStepOneEndsAtOnceWithNothingRemoved)
 {
     Open();
     flow->GoNext();
-    Tick();
-    view.CloseWindow(); // the title bar's close button
+    view.CloseWindow(); // the title bar's close button, before the first tick
     EXPECT_TRUE(State().Finishing);
     EXPECT_EQ(State().ExitCode, 1);
     EXPECT_FALSE(view.visible);
     EXPECT_EQ(view.closes, 2) << "FinishAndExit closes the window again";
+    EXPECT_TRUE(steps.empty());
+}
+
+// Closed while the steps run (before, during and after step 2's deletion), the window stays
+// until the last step has run, and the exit code tells what they did.
+TEST_F(WizardFlowTest, ClosingMidUninstallFinishesTheStepsFirst)
+{
+    struct Case {
+        const char* name;
+        int ticksBeforeClose;
+        bool deleteSucceeds;
+        int exitCode;
+    };
+    for (const Case c :
+         {Case{"after step 1", 1, true, 0}, Case{"during step 2", 2, true, 0},
+          Case{"during a failing step 2", 2, false, 2}, Case{"after step 2", 3, true, 0}}) {
+        SCOPED_TRACE(c.name);
+        uninstaller::ResetState();
+        steps.clear();
+        view = RecordingView{};
+        deleteSucceeds = c.deleteSucceeds;
+        deleteRan = false;
+        release = false;
+        Open();
+        flow->GoNext();
+        for (int i = 0; i < c.ticksBeforeClose; ++i) {
+            if (i == 2)
+                release = true;
+            clock->AdvanceMs(750);
+            app.ProcessMessages();
+        }
+        if (c.ticksBeforeClose == 3) {
+            for (int i = 0; i < 2000 && flow->FilesStepRunning(); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                app.ProcessMessages();
+            }
+        }
+        view.CloseWindow();
+        EXPECT_TRUE(view.finishing);
+        if (c.ticksBeforeClose < 3) {
+            EXPECT_TRUE(view.visible) << "closed with step 2 unfinished";
+            EXPECT_FALSE(State().Finishing);
+        }
+        release = true;
+        for (int i = 0; i < 2000 && view.visible; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            app.ProcessMessages(); // no ticks: the clock stands still
+        }
+        EXPECT_FALSE(view.visible);
+        EXPECT_TRUE(deleteRan);
+        EXPECT_EQ(steps, (std::vector<int>{1, 3}));
+        EXPECT_TRUE(State().Finishing);
+        EXPECT_EQ(State().ExitCode, c.exitCode);
+        EXPECT_FALSE(flow->FilesStepRunning());
+        flow.reset();
+    }
+}
+
+TEST_F(WizardFlowTest, AFailedFirstStepStillRunsEveryStepAsSilentModeDoes)
+{
+    for (const bool autoClose : {false, true}) {
+        SCOPED_TRACE(autoClose);
+        uninstaller::ResetState();
+        steps.clear();
+        view = RecordingView{};
+        deleteRan = false;
+        failStep1 = true;
+        State().AutoClose = autoClose;
+        State().Problems = {"Cannot delete /home/u/Desktop/Game.desktop"};
+        Open();
+        flow->GoNext();
+        Tick();
+        Tick(); // the failure shows at once; step 2 still runs
+        EXPECT_EQ(view.pages.back(), 5);
+        EXPECT_EQ(view.problems, State().Problems);
+        EXPECT_TRUE(deleteRan);
+        EXPECT_EQ(view.visible, true) << "auto-close waits for the last step";
+        Tick();
+        EXPECT_EQ(steps, (std::vector<int>{1, 3}));
+        EXPECT_FALSE(flow->UninstallTick().Enabled());
+        EXPECT_EQ(view.visible, !autoClose);
+        if (autoClose) {
+            EXPECT_EQ(State().ExitCode, 2);
+        }
+        flow.reset();
+    }
+}
+
+TEST_F(WizardFlowTest, CloseOnAnEarlyFailurePageWaitsForTheLastStep)
+{
+    failStep1 = true;
+    release = false;
+    Open();
+    flow->GoNext();
+    Tick();
+    clock->AdvanceMs(750);
+    app.ProcessMessages(); // failure page, step 2 deleting
+    ASSERT_EQ(view.pages.back(), 5);
+    flow->GoNext(); // "Close"
+    EXPECT_TRUE(view.visible);
+    release = true;
+    for (int i = 0; i < 2000 && view.visible; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        app.ProcessMessages();
+    }
+    EXPECT_FALSE(view.visible);
+    EXPECT_EQ(steps, (std::vector<int>{1, 3}));
+    EXPECT_EQ(State().ExitCode, 2);
+}
+
+TEST_F(WizardFlowTest, FinishingWithoutTheLoopWaitsForTheDeletionAndRunsTheLastStep)
+{
+    release = false;
+    Open();
+    flow->GoNext();
+    Tick();
+    clock->AdvanceMs(750);
+    app.ProcessMessages();
+    ASSERT_TRUE(flow->FilesStepRunning());
+    std::thread releaser([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        release = true;
+    });
+    State().FinishSteps(); // as the program does when its loop ends without the window
+    releaser.join();
+    EXPECT_FALSE(flow->FilesStepRunning());
+    EXPECT_TRUE(deleteRan);
+    EXPECT_EQ(steps, (std::vector<int>{1, 3}));
+    EXPECT_TRUE(State().Succeeded);
+    app.ProcessMessages(); // the worker's report was taken back: nothing runs twice
+    EXPECT_EQ(steps, (std::vector<int>{1, 3}));
 }
 
 TEST_F(WizardFlowTest, AutoCloseClosesTheWindowOnceTheResultPageIsShown)
@@ -304,12 +449,7 @@ TEST_F(WizardFlowTest, AutoCloseClosesTheWindowOnceTheResultPageIsShown)
 
 TEST_F(WizardFlowTest, TicksWaitForTheDeletionWithoutBlockingTheLoop)
 {
-    std::atomic<bool> release{false};
-    work.DeleteFiles = [&](const uninstaller::TAppOptions&) {
-        while (!release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return true;
-    };
+    release = false;
     Open();
     flow->GoNext();
     clock->AdvanceMs(750);

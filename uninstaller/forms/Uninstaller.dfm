@@ -360,6 +360,16 @@ object Uninstaller: TUninstaller
         WordWrap = True
         LayoutVertical = Beginning
       end
+      object Fail_Details: FXTextBox
+        Left = 16
+        Top = 190
+        Width = 446
+        Height = 150
+        Text = ''
+        AutoSize = False
+        WordWrap = True
+        LayoutVertical = Beginning
+      end
     end
   end
   object Navigation_Next: FXButton
