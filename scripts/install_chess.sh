@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs Chess with its uninstaller, the way the maker's installer does:
-#   install_chess.sh system BUILD   /opt/Tavrin Software/Chess, record in HKLM (needs root)
+#   install_chess.sh system BUILD   /opt/Tavrin Software/Chess, record in HKLM, menu entry in
+#                                   /usr/local/share/applications (needs root)
 #   install_chess.sh user BUILD     $XDG_DATA_HOME/Programs/Tavrin Software/Chess, record in HKCU
 # DESKTOP=1 also puts a shortcut on the desktop. The install report (InstallReport.ini, format
 # 1.0.0) beside the programs names everything made here, so that TavsUninstaller can take it
@@ -45,11 +46,17 @@ if [ -f "$config/user-dirs.dirs" ]; then
     [ "$value" != "$home" ] && desktop_dir=$value
   fi
 fi
-menu_dir="$data/applications"
+# The menu entry of a system-wide install is for every user.
+if [ "$mode" = system ]; then
+  menu_dir=/usr/local/share/applications
+else
+  menu_dir="$data/applications"
+fi
 data_path="$config/Tavrin Software/Chess"
 
 mkdir -p "$prefix"
-cp -f "$bin/Chess" "$bin/TavsUninstaller" "$prefix/"
+# Stripped: the debug information of a development build is most of their size.
+install -m 755 -s "$bin/Chess" "$bin/TavsUninstaller" "$prefix/"
 rm -rf "$prefix/Assets"
 cp -r "$bin/Assets" "$prefix/Assets"
 chmod -R u=rwX,go=rX "$prefix"
@@ -71,9 +78,13 @@ write_entry() {
   mkdir -p "$1"
   printf '%s' "$entry" > "$1/Chess.desktop"
   chmod 755 "$1/Chess.desktop"
-  [ "$owner" != "$(id -un)" ] && chown "$owner": "$1/Chess.desktop" || true
+  [ "$owner" != "$(id -un)" ] && [ "$1" != /usr/local/share/applications ] &&
+    chown "$owner": "$1/Chess.desktop" || true
 }
 write_entry "$menu_dir"
+if command -v update-desktop-database >/dev/null 2>&1; then
+  update-desktop-database "$menu_dir" 2>/dev/null || true
+fi
 shortcut_desktop=0
 if [ "${DESKTOP:-0}" = 1 ]; then
   write_entry "$desktop_dir"
