@@ -3,6 +3,7 @@
 
 #include "uninstaller/install_report.h"
 #include "uninstaller/main_unit.h"
+#include "uninstaller/uninstall_steps.h"
 #include "uninstaller/uninstaller_form.h"
 
 #include "kfx/button.h"
@@ -14,7 +15,9 @@
 #include "tests/support/xvfb.h"
 #include "tests/uninstaller/fixture.h"
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -104,6 +107,77 @@ TEST_F(UninstallerFormTest, ClickingUninstallThenCloseRemovesTheApplication)
     EXPECT_TRUE(State().Finishing);
     EXPECT_EQ(State().ExitCode, 0);
     EXPECT_FALSE(form->Visible());
+}
+
+// The window closed while step 2 deletes a deep tree: the deletion and step 3 finish first,
+// the window says so, and only then does it close, with the outcome as exit code.
+TEST_F(UninstallerFormTest, ClosedWhileFilesAreDeletedTheUninstallFinishesFirst)
+{
+    Install install;
+    install.Create();
+    fs::path deep = install.folder / "Assets";
+    for (int level = 0; level < 40; ++level) {
+        deep /= "level" + std::to_string(level);
+        for (int f = 0; f < 25; ++f)
+            test_support::WriteFile(deep / ("file" + std::to_string(f)), "x");
+    }
+    std::atomic<bool> reached{false}, release{false};
+    uninstaller::SetResolvedHook([&](const std::string&) {
+        reached = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    Open(install);
+    ClickNext();
+    const auto until = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 20000 && !done(); ++i) {
+            test_support::Serve();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    ASSERT_TRUE(until([&] { return reached.load(); }));
+    form->Close();
+    test_support::Serve();
+    EXPECT_TRUE(form->Visible()) << "closed in the middle of step 2";
+    EXPECT_EQ(form->Uninstall_Caption->Caption(), "Finishing the uninstall....");
+    EXPECT_EQ(form->Caption(), "Game Uninstaller - finishing");
+    release = true;
+    EXPECT_TRUE(until([&] { return !form->Visible(); }));
+    uninstaller::SetResolvedHook(nullptr);
+    EXPECT_TRUE(State().Finishing);
+    EXPECT_EQ(State().ExitCode, 0);
+    EXPECT_FALSE(fs::exists(install.folder));
+    EXPECT_FALSE(fs::exists(install.data));
+    EXPECT_FALSE(install.RecordExists());
+}
+
+// Opened on the uninstall page ("-start"), one page shows at a time; a failure's page names
+// what stayed and why.
+TEST_F(UninstallerFormTest, StartedOnTheUninstallPageEndsOnAFailurePageThatSaysWhy)
+{
+    Install install;
+    install.Create();
+    install.entries["Application/Data Path"] = test_support::HomeDir().string();
+    install.WriteReport(test_support::TempDir() / "report.ini");
+    uninstaller::ResetState();
+    uninstaller::LoadInstallReport((test_support::TempDir() / "report.ini").string());
+    State().AppOptions.RemoveProgramData = true;
+    State().StartPage = 3;
+    platform::Application().CreateForm(form);
+    form->Show();
+    SettleOn(3);
+    for (int page = 1; page <= 5; ++page)
+        EXPECT_EQ(form->Page(page)->Visible(), page == 3) << page;
+    SettleOn(5);
+    for (int page = 1; page <= 5; ++page)
+        EXPECT_EQ(form->Page(page)->Visible(), page == 5) << page;
+    EXPECT_EQ(form->Fail_Details->Text().rfind(
+                  "Refused to delete " + test_support::HomeDir().string() + ": ", 0),
+              0u)
+        << form->Fail_Details->Text();
+    EXPECT_FALSE(fs::exists(install.folder));
+    EXPECT_FALSE(install.RecordExists()) << "step 3 still ran";
 }
 
 // Messages are fluent dialogs over the wizard while it is shown, on their own before it is.
