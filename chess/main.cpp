@@ -13,6 +13,8 @@ int main(int argc, char** argv)
     try {
         // The display opens, the fonts load and the pictures decode on threads of their own
         // while the form is built; it waits for each where it first needs it.
+        // The name the desktop entry's StartupWMClass gives, wherever the program file lies.
+        platform::backend::SetWindowClass("Chess");
         platform::backend::StartEarly();
         platform::text::PrepareFonts();
         chess::PrefetchTextures(chess::TexturesFolderAtStart());

@@ -23,6 +23,8 @@ PACKAGES=(
   zenity pkexec xdg-utils
   # headless display and real input for end-to-end tests, screenshots
   xvfb xauth xdotool imagemagick x11-utils
+  # a window manager for the end-to-end tests of dragging, full screen and dialogs
+  openbox
   # X11 headers for tests that read real window geometry
   libx11-dev
 )

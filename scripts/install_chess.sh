@@ -73,6 +73,7 @@ Path=$prefix
 Icon=$prefix/Assets/program_icon.png
 Terminal=false
 Categories=Game;BoardGame;
+StartupWMClass=Chess
 "
 write_entry() {
   mkdir -p "$1"

@@ -53,6 +53,9 @@ public:
     void ShowAbout();
     void ScaleInterface();
     void ToggleFullscreen();
+    // The drag area of the title bar is a caption to the window system too, so that a window
+    // manager moves the window itself (game_form_caption.cpp).
+    platform::backend::HitArea WindowHitTest(TPoint P) override;
     void UpdateLayout();
     void DrawBoardBitmap();
     void DrawNotificationBitmap();

@@ -20,6 +20,12 @@ std::unique_ptr<Backend>& Instance()
     return *instance;
 }
 
+std::string& ClassName()
+{
+    static auto* name = new std::string;
+    return *name;
+}
+
 // Backends in priority order; headless only when asked for by name.
 std::unique_ptr<Backend> Choose()
 {
@@ -67,6 +73,10 @@ Backend& Current()
 }
 
 bool Started() { return Instance() != nullptr; }
+
+void SetWindowClass(const std::string& name) { ClassName() = name; }
+
+const std::string& WindowClass() { return ClassName(); }
 
 HeadlessBackend* Headless()
 {

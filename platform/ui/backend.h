@@ -122,7 +122,14 @@ public:
     virtual void SetCursor(CursorKind cursor) = 0;
     virtual void SetEnabled(bool enabled) = 0; // a disabled window gets no input (modal owners)
     virtual void Raise() = 0;
-    // Starts moving the window with the pointer until the button is released (caption drag).
+    // Raises the window and gives it the keyboard focus (an owner once its dialog has closed:
+    // without a window manager nobody else does).
+    virtual void Activate() { Raise(); }
+    // Before the window is shown: a dialog of `owner`, which a window manager keeps above it and
+    // leaves off the task bar; nullptr makes it a window of its own again.
+    virtual void SetOwner(Window* owner) { (void)owner; }
+    // Starts moving the window with the pointer until the button is released (caption drag):
+    // the window manager moves it where one runs, the backend itself elsewhere.
     virtual void BeginMove() = 0;
     virtual void CaptureMouse(bool capture) = 0;
     // For borderless windows: which parts drag or resize the window.
@@ -174,6 +181,12 @@ public:
     // Thread-safe: makes a blocked WaitEvents return.
     virtual void Wake() = 0;
 };
+
+// The name that docks and task bars group the program's windows by, and that its desktop
+// entry's StartupWMClass gives (X11 WM_CLASS); the executable's name when never set. Set it
+// before the first window is made.
+void SetWindowClass(const std::string& name);
+const std::string& WindowClass();
 
 // The backend chosen by PLATFORM_UI_BACKEND ("sdl" by default, "headless" on request).
 // Throws platform::Exception with one clear line when no backend can start (no display).

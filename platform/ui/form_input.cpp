@@ -131,8 +131,14 @@ void TCustomForm::ControlRemoved(TControl* control)
 
 void TCustomForm::BeginWindowMove()
 {
-    if (FWindow)
-        FWindow->BeginMove();
+    if (!FWindow)
+        return;
+    // The window system has the pointer until the button is up: the press that began the move
+    // is no control's click any more, and no control holds the pointer.
+    FPressed = nullptr;
+    if (FCapture)
+        SetCaptureControl(nullptr);
+    FWindow->BeginMove();
 }
 
 TControl* TCustomForm::TargetAt(TPoint p)

@@ -1,5 +1,7 @@
 #include "platform/ui/forms.h"
 
+#include <algorithm>
+
 #include "platform/core/exceptions.h"
 
 namespace platform {
@@ -21,6 +23,7 @@ TModalResult TCustomForm::ShowModal()
         capturer->SetCaptureControl(nullptr);
     FModal = true;
     FModalResult = mrNone;
+    TCustomForm* owner = DialogOwner();
     try {
         Show();
         AppCore().RunNested([this] { return FModalResult != mrNone || !FWindowShown; });
@@ -37,6 +40,11 @@ TModalResult TCustomForm::ShowModal()
     for (TCustomForm* f : disabled)
         if (f->FWindow)
             f->FWindow->SetEnabled(true);
+    // The keys go back to where they were before the dialog took them.
+    const auto& forms = Application().Forms();
+    if (owner && std::find(forms.begin(), forms.end(), owner) != forms.end() && owner->FWindow &&
+        owner->FWindowShown)
+        owner->FWindow->Activate();
     return FModalResult;
 }
 

@@ -457,6 +457,10 @@ void TCustomForm::Show()
     SetVisibleSilently(true);
     FWindow->SetBounds(BoundsRect());
     FWindow->SetTitle(Caption());
+    if (!FPopupWindow) {
+        TCustomForm* owner = DialogOwner();
+        FWindow->SetOwner(owner ? owner->FWindow.get() : nullptr);
+    }
     FWindow->Show(true);
     FWindowShown = true;
     if (FPopupWindow)
@@ -466,6 +470,16 @@ void TCustomForm::Show()
     DoShow();
     Invalidate();
     PaintNow();
+}
+
+TCustomForm* TCustomForm::DialogOwner() const
+{
+    const auto shown = [](const TCustomForm* f) { return f && f->FWindow && f->FWindowShown; };
+    for (TComponent* o = Owner(); o; o = o->Owner())
+        if (auto* form = dynamic_cast<TCustomForm*>(o); form != this && shown(form))
+            return form;
+    TCustomForm* main = Application().MainForm();
+    return FModal && main != this && shown(main) ? main : nullptr;
 }
 
 void TCustomForm::Hide()

@@ -229,7 +229,7 @@ public:
     // borderless window: the thin border resizes a sizeable form, and with the custom title bar
     // the caption strip (the form itself or the title bar's control, not the controls on it)
     // drags the window.
-    backend::HitArea WindowHitTest(TPoint p);
+    virtual backend::HitArea WindowHitTest(TPoint p);
 
     // ---- Modal -------------------------------------------------------------------------
     TModalResult ShowModal();
@@ -311,6 +311,10 @@ private:
     void PaintControl(TControl* control, const TRect& clip, int originX, int originY);
     void PaintDirty();
     void ResizeBackBuffer();
+    // The form a dialog belongs to: its owner form, or the main form for a modal one; the
+    // window manager keeps the dialog above it, and it gets the focus back when a modal
+    // dialog closes.
+    TCustomForm* DialogOwner() const;
     void UpdateHover(TControl* target);
     TControl* TargetAt(TPoint p);
     void ApplyCursor(TControl* control);

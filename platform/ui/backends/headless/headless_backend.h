@@ -77,6 +77,8 @@ public:
     void SetCursor(CursorKind cursor) override { cursor_ = cursor; }
     void SetEnabled(bool enabled) override { enabled_ = enabled; }
     void Raise() override {}
+    void Activate() override { ++activations_; }
+    void SetOwner(Window* owner) override { ownerId_ = owner ? owner->Id() : 0; }
     void BeginMove() override { moving_ = true; }
     void CaptureMouse(bool capture) override { captured_ = capture; }
     void SetHitTest(std::function<HitArea(TPoint)> test) override { hitTest_ = std::move(test); }
@@ -89,6 +91,10 @@ public:
     std::uint8_t Opacity() const { return opacity_; }
     CursorKind Cursor() const { return cursor_; }
     bool Enabled() const { return enabled_; }
+    // The window this one is a dialog of (0: none), as set when it was last shown.
+    std::uint32_t OwnerId() const { return ownerId_; }
+    // How often the window was given the keyboard focus.
+    int Activations() const { return activations_; }
     bool Moving() const { return moving_; }
     void EndMove() { moving_ = false; }
     int PresentCount() const { return presents_; }
@@ -112,6 +118,8 @@ private:
     bool resizable_ = true;
     bool enabled_ = true;
     bool moving_ = false;
+    std::uint32_t ownerId_ = 0;
+    int activations_ = 0;
     bool captured_ = false;
     std::uint8_t opacity_ = 255;
     WindowState state_ = WindowState::Normal;

@@ -9,6 +9,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/ui/backends/sdl/x11_frames.h"
+#include "platform/ui/backends/sdl/x11_window_manager.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/x11_capture.h"
 
@@ -33,7 +34,10 @@ public:
         id_ = SDL_GetWindowID(window_);
         bounds_ = b;
         resizable_ = params.resizable;
+        borderless_ = wantBorderless_ = params.borderless || params.popup;
         owner_.windows_[id_] = this;
+        if (!WindowClass().empty())
+            x11::SetWindowClass(window_, WindowClass());
     }
 
     ~SdlWindow() override
@@ -58,6 +62,7 @@ public:
     void Show(bool visible) override
     {
         if (visible) {
+            ApplyBorder();
             SDL_ShowWindow(window_);
             // Window managers may place a window themselves; the form's bounds win.
             SDL_SetWindowPosition(window_, bounds_.Left, bounds_.Top);
@@ -73,9 +78,18 @@ public:
         SDL_SetWindowSize(window_, std::max(1, bounds.Width()), std::max(1, bounds.Height()));
     }
     TRect Bounds() const override { return bounds_; }
-    void SetBorderless(bool borderless) override
+    // Taken when the program next waits for input: a form that switches its border and its
+    // custom title bar one after the other (full screen and back) would otherwise be framed for
+    // a moment, and the window manager would move it by its frame on each round trip.
+    void SetBorderless(bool borderless) override { wantBorderless_ = borderless; }
+    void ApplyBorder()
     {
-        SDL_SetWindowBordered(window_, borderless ? SDL_FALSE : SDL_TRUE);
+        if (wantBorderless_ == borderless_)
+            return;
+        borderless_ = wantBorderless_;
+        SDL_SetWindowBordered(window_, borderless_ ? SDL_FALSE : SDL_TRUE);
+        // A manager keeps the frame where it was: the client moves by the frame's size.
+        SDL_SetWindowPosition(window_, bounds_.Left, bounds_.Top);
     }
     void SetResizable(bool resizable) override
     {
@@ -89,6 +103,10 @@ public:
     void SetOpacity(std::uint8_t alpha) override { SDL_SetWindowOpacity(window_, alpha / 255.0f); }
     void SetState(WindowState state) override
     {
+        if (!owner_.WindowManagerPresent()) {
+            KeepStateAlone(state);
+            return;
+        }
         switch (state) {
         case WindowState::Minimized:
             SDL_MinimizeWindow(window_);
@@ -110,10 +128,27 @@ public:
     }
     void SetEnabled(bool enabled) override { enabled_ = enabled; }
     void Raise() override { SDL_RaiseWindow(window_); }
+    void Activate() override
+    {
+        SDL_RaiseWindow(window_);
+        // A manager gives the focus on the raise request; without one it would stay with the
+        // window that had it, or nobody once that window is gone.
+        if (!owner_.WindowManagerPresent())
+            SDL_SetWindowInputFocus(window_);
+    }
+    void SetOwner(Window* owner) override
+    {
+        auto* o = dynamic_cast<SdlWindow*>(owner);
+        x11::SetDialogOwner(window_, o ? o->window_ : nullptr);
+    }
     void BeginMove() override
     {
         int gx = 0, gy = 0;
         SDL_GetGlobalMouseState(&gx, &gy);
+        // Where a manager runs it moves the window, as it does for a hit-tested caption; a
+        // move of our own would fight its idea of where the window is.
+        if (owner_.WindowManagerPresent() && x11::HandMoveToManager(window_, gx, gy))
+            return;
         owner_.moving_ = this;
         owner_.moveGrab_ = {gx - bounds_.Left, gy - bounds_.Top};
         SDL_CaptureMouse(SDL_TRUE);
@@ -150,6 +185,34 @@ public:
     }
 
     void NoteBounds(const TRect& bounds) { bounds_ = bounds; }
+    // Without a window manager nobody maximises or restores a window on request: the window
+    // takes the screen and gives it back itself, and says so as a manager's would.
+    void KeepStateAlone(WindowState state)
+    {
+        if (state == WindowState::Minimized) {
+            SDL_MinimizeWindow(window_);
+            state_ = state;
+            return;
+        }
+        if (state == state_)
+            return;
+        if (state_ == WindowState::Normal)
+            normalBounds_ = bounds_;
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        SDL_Rect screen{0, 0, 0, 0};
+        SDL_GetDisplayBounds(display, &screen);
+        const TRect target =
+            state == WindowState::Maximized
+                ? TRect{screen.x, screen.y, screen.x + screen.w, screen.y + screen.h}
+                : normalBounds_;
+        state_ = state;
+        if (target != bounds_)
+            SetBounds(target);
+        Event e;
+        e.kind = Event::Kind::StateChanged;
+        e.window = id_;
+        owner_.injected_.push_back(std::move(e));
+    }
     void NoteState(WindowState state) { state_ = state; }
     bool Enabled() const { return enabled_; }
     SDL_Window* Handle() const { return window_; }
@@ -158,6 +221,9 @@ private:
     static SDL_HitTestResult HitTestThunk(SDL_Window*, const SDL_Point* p, void* data)
     {
         auto* self = static_cast<SdlWindow*>(data);
+        // The owner of a modal dialog is neither dragged nor resized.
+        if (!self->enabled_)
+            return SDL_HITTEST_NORMAL;
         const HitArea area = self->hitTest_({p->x, p->y});
         // Without a window manager nobody acts on a drag or resize request: the press goes to
         // the form instead, which moves the window itself.
@@ -192,6 +258,9 @@ private:
     SDL_Window* window_ = nullptr;
     std::uint32_t id_ = 0;
     TRect bounds_;
+    TRect normalBounds_;
+    bool borderless_ = false;
+    bool wantBorderless_ = false;
     bool resizable_ = true;
     bool enabled_ = true;
     WindowState state_ = WindowState::Normal;
@@ -378,10 +447,20 @@ TPoint SdlBackend::CursorPos() const
 
 bool SdlBackend::WaitEvents(std::int32_t timeoutMs, std::vector<Event>& out)
 {
+    for (auto& [id, w] : windows_)
+        w->ApplyBorder();
+    const std::size_t before = out.size();
+    if (!injected_.empty()) {
+        out.insert(out.end(), std::make_move_iterator(injected_.begin()),
+                   std::make_move_iterator(injected_.end()));
+        injected_.clear();
+        timeoutMs = 0;
+    }
+    const bool injected = out.size() > before;
     SDL_Event e;
     const int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
     if (!got)
-        return false;
+        return injected;
     Translate(e, out);
     while (SDL_PollEvent(&e))
         Translate(e, out);

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <map>
+#include <vector>
 
 #include "platform/ui/backend.h"
 
@@ -41,7 +42,8 @@ private:
     std::map<std::uint32_t, SdlWindow*> windows_;
     std::map<CursorKind, SDL_Cursor*> cursors_;
     SdlWindow* moving_ = nullptr;
-    TPoint moveGrab_{}; // pointer minus window origin when the move began
+    std::vector<Event> injected_; // events of our own making, served with the next wait
+    TPoint moveGrab_{};           // pointer minus window origin when the move began
     bool firstFrameReported_ = false;
     bool wmPresent_ = true;
     std::uint64_t wmCheckedAt_ = 0;
