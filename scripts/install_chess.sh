@@ -50,6 +50,8 @@ data_path="$config/Tavrin Software/Chess"
 
 mkdir -p "$prefix"
 cp -f "$bin/Chess" "$bin/TavsUninstaller" "$prefix/"
+# The computer player, found by the game beside its program file.
+if [ -x "$bin/chess-engine" ]; then cp -f "$bin/chess-engine" "$prefix/"; fi
 rm -rf "$prefix/Assets"
 cp -r "$bin/Assets" "$prefix/Assets"
 chmod -R u=rwX,go=rX "$prefix"
