@@ -64,6 +64,7 @@ fuzz: bootstrap
 	done
 
 bench: bootstrap
+	@bash scripts/bootstrap.sh --bench
 	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build-release -j $(JOBS)
 	@for b in build-release/bin/bench_*; do echo "== $$b"; $$b || exit 1; done

@@ -29,6 +29,12 @@ PACKAGES=(
   libx11-dev
 )
 
+# --bench: also the reference engine the engine benchmarks compare with (bench/engine); the game
+# and the tests never need it.
+if [ "${1:-}" = --bench ]; then
+  PACKAGES+=(stockfish)
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed'; then

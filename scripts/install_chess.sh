@@ -57,6 +57,8 @@ data_path="$config/Tavrin Software/Chess"
 mkdir -p "$prefix"
 # Stripped: the debug information of a development build is most of their size.
 install -m 755 -s "$bin/Chess" "$bin/TavsUninstaller" "$prefix/"
+# The computer player, found by the game beside its program file.
+if [ -x "$bin/chess-engine" ]; then install -m 755 -s "$bin/chess-engine" "$prefix/"; fi
 rm -rf "$prefix/Assets"
 cp -r "$bin/Assets" "$prefix/Assets"
 chmod -R u=rwX,go=rX "$prefix"

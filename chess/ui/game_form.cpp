@@ -7,6 +7,7 @@
 #include "chess/storage/saved_game.h"
 #include "chess/ui/attribution_form.h"
 #include "chess/ui/error_form.h"
+#include "chess/ui/move_suggester.h"
 #include "chess/ui/promote_form.h"
 #include "chess/ui/settings_form.h"
 #include "chess/ui/win_form.h"
@@ -30,6 +31,7 @@ TGameForm::TGameForm(platform::TComponent* AOwner) : TForm(AOwner)
 
 TGameForm::~TGameForm()
 {
+    FSuggester.reset(); // ends its engine while the form is whole
     // The animations hand their steps to handlers of this form: stop them before it goes.
     if (MenuAnim)
         MenuAnim->Stop();
@@ -142,11 +144,14 @@ void TGameForm::ScaleInterface()
 
 // ---- Keyboard --------------------------------------------------------------------------------
 
-void TGameForm::FormKeyUp(TObject*, std::uint16_t& Key, platform::TShiftState)
+void TGameForm::FormKeyUp(TObject*, std::uint16_t& Key, platform::TShiftState Shift)
 {
     switch (Key) {
     case 'H':
-        FGame.ShowHint();
+        if (Shift.Contains(platform::ssShift))
+            SuggestMove();
+        else
+            FGame.ShowHint();
         break;
     case 'L':
         LoadRequest();
@@ -214,6 +219,13 @@ void TGameForm::ShowAbout()
     auto* dialog = new TAboutForm(this);
     ShowModalDialog(*dialog);
     dialog->Free();
+}
+
+void TGameForm::SuggestMove()
+{
+    if (!FSuggester)
+        FSuggester = std::make_unique<TMoveSuggester>(*this);
+    FSuggester->Suggest();
 }
 
 int TGameForm::ShowPromotionDialog()

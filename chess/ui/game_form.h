@@ -27,6 +27,8 @@
 
 namespace chess {
 
+class TMoveSuggester;
+
 using platform::TObject;
 using platform::TPoint;
 using platform::TRect;
@@ -51,6 +53,8 @@ public:
     void CopyBackgroundTo(platform::TComponent& Form);
     void ShowSettings();
     void ShowAbout();
+    // Marks the engine's best move when it has answered (Shift+H).
+    void SuggestMove();
     void ScaleInterface();
     void ToggleFullscreen();
     // The drag area of the title bar is a caption to the window system too, so that a window
@@ -148,6 +152,7 @@ private:
     void LoadRequest();
 
     TGame FGame{*this};
+    std::unique_ptr<TMoveSuggester> FSuggester; // made on first use
     TSettings FSettings;
     TTextures FTextures;
     std::string FDataFolder;
