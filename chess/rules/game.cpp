@@ -20,6 +20,8 @@ void TGame::NewGame()
     ClearSelection();
     Turn = TPieceColor::White;
     SetupStartPosition(Board);
+    EndReason.clear();
+    FHost.GameStarted();
 }
 
 void TGame::ClearHighlights()
@@ -72,10 +74,12 @@ void TGame::MakeMove(TPoint From, TPoint To)
         platform::Abort();
     }
     ClearSelection();
+    const TBoard before = Board;
     ApplyMove(Board, From, To);
     TCell& moved = Board.At(To);
     if (moved.Piece == TPiece::Pawn && To.Y == (Turn == TPieceColor::White ? 7 : 0))
         moved.Piece = AskPromotion();
+    FHost.MovePlayed(before, From, To);
     FHost.RedrawAll();
     EndTurn();
 }
@@ -108,14 +112,19 @@ void TGame::EndOfTurnTest()
         EndGame(inCheck ? OppositeColor(Turn) : TPieceColor::None);
         platform::Abort();
     }
+    if (const std::string reason = FHost.DrawReason(); !reason.empty()) {
+        EndGame(TPieceColor::None, reason);
+        platform::Abort();
+    }
     if (inCheck)
         FHost.ShowNotification(CheckText);
 }
 
-void TGame::EndGame(TPieceColor Winner)
+void TGame::EndGame(TPieceColor Winner, const std::string& Reason)
 {
     FHost.PlaySound(WinSound);
     GameActive = false;
+    EndReason = Reason;
     const char* title = Winner == TPieceColor::Black   ? "Black won!"
                         : Winner == TPieceColor::White ? "White won!"
                                                        : "It's a tie!";

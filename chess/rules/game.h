@@ -41,6 +41,8 @@ public:
     TPointList PossibleMoves;
     bool GameActive = false;
     TCellVisuals CellVisuals{};
+    // Why the last game ended, when more than its title says; empty otherwise.
+    std::string EndReason;
 
     // Pointer state. The board view sets HoveredCell and MouseOverNotification by hit testing
     // before it passes a movement on.
@@ -62,7 +64,8 @@ public:
     TPiece AskPromotion();
     // Passes the turn, then runs the end-of-turn test. Raises EAbort when the game ended.
     void EndTurn();
-    void EndGame(TPieceColor Winner);
+    // Reason, when given, says why beyond the title ("Draw by threefold repetition").
+    void EndGame(TPieceColor Winner, const std::string& Reason = {});
     // Marks every piece of the side to move that has a legal move.
     void ShowHint();
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "chess/rules/types.h"
+
 namespace chess {
 
 class IGameHost {
@@ -30,6 +32,14 @@ public:
     virtual void CloseMainWindow() = 0;
     // The hint setting.
     virtual bool EnableHints() const = 0;
+
+    // Hooks for what keeps the game's history; the turn flow works the same without them.
+    // A move From -> To was played on Before (its promotion already on the board).
+    virtual void MovePlayed(const TBoard& /*Before*/, TPoint /*From*/, TPoint /*To*/) {}
+    // A new game was set up.
+    virtual void GameStarted() {}
+    // Asked at each end of turn after checkmate and stalemate: a reason ends the game as a draw.
+    virtual std::string DrawReason() { return {}; }
 };
 
 } // namespace chess

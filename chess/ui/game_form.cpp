@@ -107,8 +107,11 @@ void TGameForm::FormCreate(TObject*)
             FDebugMode = true;
     FGame.HoveredCell = NoCell;
     FGame.SelectedCell = NoCell;
+    FHistory.Options() = ReadGameOptions(FDataFolder);
+    FHistory.OnChange = [this] { HistoryChanged(); };
     FGame.NewGame();
     LoadSavedGameAtStart(FGame, FDataFolder, *this);
+    FHistory.Restore(FDataFolder);
     ScaleInterface();
     UpdateLayout();
     DrawBoardBitmap();
@@ -120,6 +123,12 @@ void TGameForm::FormCloseQuery(TObject*, bool& CanClose)
     CanClose = true;
     ProcessSettings(FSettings, FDataFolder, false);
     AutosaveOnClose(FGame, FSettings, FDataFolder);
+    if (FSettings.AutosaveGame) {
+        try {
+            FHistory.Save(FDataFolder);
+        } catch (const std::exception&) {
+        }
+    }
     tav::LoadSaveFormPosition(*this, FDataFolder + PositionsFileName, false, true);
 }
 
@@ -146,6 +155,8 @@ void TGameForm::ScaleInterface()
 
 void TGameForm::FormKeyUp(TObject*, std::uint16_t& Key, platform::TShiftState Shift)
 {
+    if (HistoryKey(Key, Shift))
+        return;
     switch (Key) {
     case 'H':
         if (Shift.Contains(platform::ssShift))
@@ -172,9 +183,19 @@ void TGameForm::FormKeyUp(TObject*, std::uint16_t& Key, platform::TShiftState Sh
     }
 }
 
-void TGameForm::SaveRequest() { SaveGameRequest(FGame, FDataFolder, *this); }
+void TGameForm::SaveRequest()
+{
+    // The history first: should the game's own file fail, the history does not lead to it and
+    // is left out at the next load.
+    FHistory.Save(FDataFolder);
+    SaveGameRequest(FGame, FDataFolder, *this);
+}
 
-void TGameForm::LoadRequest() { LoadGameRequest(FGame, FDataFolder, *this); }
+void TGameForm::LoadRequest()
+{
+    LoadGameRequest(FGame, FDataFolder, *this);
+    FHistory.Restore(FDataFolder);
+}
 
 // ---- Dialogs ---------------------------------------------------------------------------------
 
@@ -242,6 +263,7 @@ int TGameForm::ShowGameOverDialog(const std::string& Title)
     auto* dialog = new TWinForm(this);
     CopyBackgroundTo(*dialog);
     dialog->WinTitle->SetCaption(Title);
+    ShowEndReason(*dialog, FGame.EndReason);
     const int result = dialog->ShowModal();
     dialog->Free();
     return result;

@@ -18,6 +18,7 @@
 #include "chess/rules/game_host.h"
 #include "chess/storage/settings.h"
 #include "chess/storage/textures.h"
+#include "chess/ui/game_history.h"
 #include "platform/core/timer.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/std_controls.h"
@@ -71,9 +72,16 @@ public:
     void SavedGameStep() override;
     void CloseMainWindow() override;
     bool EnableHints() const override { return FSettings.EnableHints; }
+    void MovePlayed(const TBoard& Before, TPoint From, TPoint To) override
+    {
+        FHistory.MovePlayed(Before, From, To);
+    }
+    void GameStarted() override { FHistory.GameStarted(); }
+    std::string DrawReason() override { return FHistory.DrawReason(); }
 
     // ---- State (read by the dialogs and by tests) ------------------------------------------
     TGame& Game() { return FGame; }
+    TGameHistory& History() { return FHistory; }
     TSettings& Settings() { return FSettings; }
     TTextures& Textures() { return FTextures; }
     const std::string& DataFolder() const { return FDataFolder; }
@@ -146,13 +154,47 @@ public:
     void MenuAnimFinish(TObject* Sender);
     void AnimateNotificationStep(TObject* Sender, std::int32_t Step, std::int32_t TotalSteps);
 
+    // ---- The game's history (game_form_history.cpp) ---------------------------------------
+    // Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, Ctrl+C, Ctrl+Shift+C, Ctrl+V, M and D; true when handled.
+    bool HistoryKey(std::uint16_t Key, platform::TShiftState Shift);
+    void CopyGame(bool PositionOnly);
+    void PasteGame();
+    void ExportGame();
+    void ImportGame();
+    void ToggleMoveList();
+    void ShowGameOptions();
+    // The buttons at the right end of the bar: undo, redo, move list, game options.
+    static constexpr int HistoryButtonCount = 4;
+    static constexpr int HistoryButtonBase = 100; // their FHoveredButton values
+    const std::array<TRect, HistoryButtonCount>& HistoryButtonRects() const
+    {
+        return FHistoryButtonRects;
+    }
+    bool HistoryButtonEnabled(int Index) const;
+    // The move list beside the board, when shown: its area and the area of each move.
+    const TRect& MoveListRect() const { return FMoveListRect; }
+    int MoveListPlyAt(TPoint P) const;
+
 private:
     void ButtonAction(int Index);
+    void LayoutHistory();
+    int MoveListWidth() const;
+    void PaintHistoryButtons(platform::TCanvas& C);
+    void PaintMoveList(platform::TCanvas& C);
+    bool MoveListClick(TPoint P);
+    void HistoryChanged();
+    // The game-over dialog names why the game ended under its title.
+    static void ShowEndReason(platform::TForm& Dialog, const std::string& Reason);
     void SaveRequest();
     void LoadRequest();
 
     TGame FGame{*this};
     std::unique_ptr<TMoveSuggester> FSuggester; // made on first use
+    TGameHistory FHistory{FGame, *this};
+    std::array<TRect, HistoryButtonCount> FHistoryButtonRects{};
+    TRect FMoveListRect{};
+    int FMoveListRowHeight = 1;
+    int FMoveListFirstRow = 0;
     TSettings FSettings;
     TTextures FTextures;
     std::string FDataFolder;

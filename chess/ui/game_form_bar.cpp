@@ -54,6 +54,7 @@ void TGameForm::ButtonBoxPaint(TObject*)
         if (i == FHoveredButton)
             tav::AlphaFillRect(c, r, HoverTint, 75);
     }
+    PaintHistoryButtons(c);
 }
 
 void TGameForm::ButtonBoxMouseMove(TObject*, platform::TShiftState, int X, int Y)
@@ -66,6 +67,9 @@ void TGameForm::ButtonBoxMouseMove(TObject*, platform::TShiftState, int X, int Y
             FHoveredButton = i;
             break;
         }
+    for (int i = 0; i < HistoryButtonCount && FHoveredButton < 0; ++i)
+        if (FHistoryButtonRects[i].Contains({X, Y}))
+            FHoveredButton = HistoryButtonBase + i;
     ButtonBox->SetCursor(FHoveredButton >= 0 ? platform::crHandPoint : platform::crDefault);
     if (FHoveredButton != old && !MenuAnim->Running())
         ButtonBox->Invalidate();
@@ -122,6 +126,18 @@ void TGameForm::ButtonAction(int Index)
         break;
     case 6:
         ShowAbout();
+        break;
+    case HistoryButtonBase:
+        FHistory.Undo();
+        break;
+    case HistoryButtonBase + 1:
+        FHistory.Redo();
+        break;
+    case HistoryButtonBase + 2:
+        ToggleMoveList();
+        break;
+    case HistoryButtonBase + 3:
+        ShowGameOptions();
         break;
     default:
         break;

@@ -30,7 +30,8 @@ void TGameForm::UpdateLayout()
 {
     if (!DrawBox)
         return;
-    const int w = DrawBox->ClientWidth();
+    // The move list, when shown, takes a column at the right; the board lays out in the rest.
+    const int w = DrawBox->ClientWidth() - MoveListWidth();
     const int h = DrawBox->ClientHeight();
     TRect board = platform::Rect(20, 0, w - 20, h - 50);
     const int a = h - 50;
@@ -67,6 +68,7 @@ void TGameForm::UpdateLayout()
         }
         FButtonRectsReady = true;
     }
+    LayoutHistory();
 }
 
 void TGameForm::DrawBoardBitmap()
@@ -161,6 +163,7 @@ void TGameForm::DrawBoxPaint(TObject*)
         c.TextOut(20, area.Height() - c.TextHeight("A"), text.str());
     }
     c.Draw(FBoardRect.Left, FBoardRect.Top, FBoardBitmap);
+    PaintMoveList(c);
 
     if (FGame.DragState == 2 && FGame.PressedCell != NoCell) {
         const TCell& cell = FGame.Board.At(FGame.PressedCell);
@@ -216,6 +219,8 @@ void TGameForm::DrawBoxMouseMove(TObject*, platform::TShiftState, int X, int Y)
 void TGameForm::DrawBoxMouseDown(TObject*, platform::TMouseButton, platform::TShiftState, int X,
                                  int Y)
 {
+    if (MoveListClick({X, Y}))
+        return;
     FGame.PointerPress({X, Y});
 }
 

@@ -46,6 +46,7 @@ constexpr IconGlyph kIcons[] = {
     {0xE003, 0xE835}, // empty check box            -> check_box_outline_blank
     {0xE005, 0xE834}, // checked check box           -> check_box
     {0xE101, 0xE5C8}, // Next                        -> arrow_forward
+    {0xE105, 0xE161}, // Save                        -> save
     {0xE107, 0xE872}, // Delete                      -> delete
     {0xE10A, 0xE5CD}, // Cancel (close cross)        -> close
     {0xE149, 0xE5D5}, // Refresh                     -> refresh
@@ -59,7 +60,12 @@ constexpr IconGlyph kIcons[] = {
     {0xE73C, 0xE047}, // CheckboxIndeterminate       -> stop (small filled square)
     {0xE73E, 0xE5CA}, // CheckMark                   -> check
     {0xE76C, 0xE5CC}, // ChevronRight                -> chevron_right
+    {0xE7A6, 0xE15A}, // Redo                        -> redo
+    {0xE7C1, 0xE153}, // Flag                        -> flag
+    {0xE7A7, 0xE166}, // Undo                        -> undo
+    {0xE7FC, 0xE338}, // Game                        -> videogame_asset
     {0xE814, 0xE002}, // IncidentTriangle (warning)  -> warning
+    {0xE8FD, 0xE896}, // BulletedList                -> list
     {0xE915, 0xE061}, // RadioBullet                 -> fiber_manual_record
     {0xEA39, 0xE5C9}, // StatusErrorFull             -> cancel (filled circle with a cross)
     {0xEA3A, 0xEF4A}, // StatusCircleInner           -> circle

@@ -175,11 +175,20 @@ public:
     // The stamp alone, without reading the picture.
     virtual std::uint64_t WallpaperStamp();
     virtual TPoint CursorPos() const = 0;
+
+    // ---- The clipboard (UTF-8 text) -----------------------------------------------------------
+    // The system clipboard where the backend has one; otherwise a clipboard of this process.
+    virtual void SetClipboardText(const std::string& text) { clipboard_ = text; }
+    virtual std::string ClipboardText() { return clipboard_; }
+
     // Blocks until events arrive, Wake is called, or timeoutMs passes (-1: no limit). Appends
     // the events to out; returns false on timeout.
     virtual bool WaitEvents(std::int32_t timeoutMs, std::vector<Event>& out) = 0;
     // Thread-safe: makes a blocked WaitEvents return.
     virtual void Wake() = 0;
+
+private:
+    std::string clipboard_;
 };
 
 // The name that docks and task bars group the program's windows by, and that its desktop

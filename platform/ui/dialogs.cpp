@@ -46,17 +46,20 @@ bool OnPath(const std::string& program)
 }
 
 // Runs zenity while the loop keeps serving (the windows behind it still repaint). Returns the
-// chosen folder, nothing on Cancel, and an empty string when zenity could not run.
-std::optional<std::string> RunZenity(const std::string& title, const std::string& start)
+// chosen path, nothing on Cancel, and an empty string when zenity could not run. Mode holds the
+// arguments that say what is chosen ("--directory", "--save"...); start is passed as it is.
+std::optional<std::string> RunZenity(const std::string& title, const std::string& start,
+                                     const std::vector<std::string>& mode)
 {
     int fds[2];
     if (pipe(fds) != 0)
         return std::string();
-    std::vector<std::string> argv{"zenity", "--file-selection", "--directory"};
+    std::vector<std::string> argv{"zenity", "--file-selection"};
+    argv.insert(argv.end(), mode.begin(), mode.end());
     if (!title.empty())
         argv.push_back("--title=" + title);
     if (!start.empty())
-        argv.push_back("--filename=" + (fs::path(start) / "").string());
+        argv.push_back("--filename=" + start);
     std::vector<char*> args;
     for (auto& a : argv)
         args.push_back(a.data());
@@ -122,7 +125,8 @@ bool TFileOpenDialog::Execute()
     } else {
         const bool desktop = OnPath("zenity");
         if (desktop)
-            chosen = RunZenity(FTitle, start);
+            chosen = RunZenity(FTitle, start.empty() ? start : (fs::path(start) / "").string(),
+                               {"--directory"});
         if (!desktop || (chosen && chosen->empty())) // no desktop chooser, or it failed to run
             chosen = BuiltInFolderChooser(FTitle, start);
     }
@@ -130,6 +134,26 @@ bool TFileOpenDialog::Execute()
         return false;
     FFileName = *chosen;
     return true;
+}
+
+std::optional<std::string> ChooseFile(const std::string& title, bool save, const std::string& start,
+                                      const std::string& filter)
+{
+    if (Hook())
+        return Hook()(title, start);
+    if (backend::Headless() || !OnPath("zenity"))
+        return std::nullopt;
+    std::vector<std::string> mode;
+    if (save) {
+        mode.push_back("--save");
+        mode.push_back("--confirm-overwrite");
+    }
+    if (!filter.empty())
+        mode.push_back("--file-filter=" + filter);
+    std::optional<std::string> chosen = RunZenity(title, start, mode);
+    if (!chosen || chosen->empty())
+        return std::nullopt;
+    return chosen;
 }
 
 // A plain chooser: the current folder, its subfolders to step into, Up, OK and Cancel.

@@ -95,6 +95,12 @@ using TFileDialogHook =
     std::function<std::optional<std::string>(const std::string& title, const std::string& start)>;
 void SetFileDialogHook(TFileDialogHook hook);
 
+// The desktop's chooser for one file to open or (Save) to write, with an overwrite prompt;
+// Filter is zenity's "Name | *.ext". Nothing on Cancel, on the headless backend, or where the
+// desktop has no chooser. The hook above answers it in tests.
+std::optional<std::string> ChooseFile(const std::string& title, bool save, const std::string& start,
+                                      const std::string& filter);
+
 // The built-in chooser, used where the desktop has none.
 std::optional<std::string> BuiltInFolderChooser(const std::string& title, const std::string& start);
 

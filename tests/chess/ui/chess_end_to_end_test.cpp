@@ -91,3 +91,46 @@ TEST(ChessEndToEnd, FirstMoveWithRealPointerEventsAndSaveKey)
     int status = 0;
     waitpid(chess, &status, 0);
 }
+
+TEST(ChessEndToEnd, UndoRedoAndCopyTheGameWithRealKeys)
+{
+    Xvfb x;
+    ASSERT_TRUE(x.Running()) << "Xvfb could not start";
+    std::filesystem::current_path(BinaryDir());
+    const std::string output = (TempDir() / "chess.out").string();
+    const pid_t chess = Spawn({(BinaryDir() / "Chess").string()},
+                              {x.DisplayEnv(), "PLATFORM_UI_BACKEND=sdl"}, output);
+    ASSERT_GT(chess, 0);
+    const std::string id = x.WaitForWindow("Chess", (TempDir() / "window-id.txt").string());
+    ASSERT_FALSE(id.empty()) << ReadFile(output);
+    auto click = [&](std::pair<int, int> p) {
+        ASSERT_EQ(x.Tool({"mousemove", "--window", id, std::to_string(p.first),
+                          std::to_string(p.second)}),
+                  0);
+        ASSERT_EQ(x.Tool({"click", "1"}), 0);
+    };
+    click(CellCentre(4, 1)); // e2-e4
+    click(CellCentre(4, 3));
+    click(CellCentre(4, 6)); // e7-e5
+    click(CellCentre(4, 4));
+    click(CellCentre(6, 0)); // g1-f3
+    click(CellCentre(5, 2));
+    // Two back and one forward leave 1. e4 e5.
+    for (const char* key : {"ctrl+z", "ctrl+z", "ctrl+y", "ctrl+c"})
+        ASSERT_EQ(x.Tool({"key", "--window", id, key}), 0);
+
+    const std::string clip = (TempDir() / "clipboard.txt").string();
+    const std::string expected = "[Event \"?\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n"
+                                 "[Round \"?\"]\n[White \"?\"]\n[Black \"?\"]\n"
+                                 "[Result \"*\"]\n\n1. e4 e5 *\n";
+    EXPECT_TRUE(WaitFor([&] {
+        return Run({"xclip", "-o", "-selection", "clipboard"}, {x.DisplayEnv()}, clip) == 0 &&
+               ReadFile(clip) == expected;
+    })) << ReadFile(clip)
+        << ReadFile(output);
+    if (const char* dir = std::getenv("SCREENSHOT_DIR"))
+        x.Screenshot(std::string(dir) + "/sdl-undo-copy.png");
+    kill(chess, SIGTERM);
+    int status = 0;
+    waitpid(chess, &status, 0);
+}

@@ -498,6 +498,25 @@ void SdlBackend::Wake()
     SDL_PushEvent(&e);
 }
 
+void SdlBackend::SetClipboardText(const std::string& text)
+{
+    // SDL keeps the selection and answers other programs' requests from its event loop.
+    if (SDL_SetClipboardText(text.c_str()) != 0)
+        Backend::SetClipboardText(text);
+}
+
+std::string SdlBackend::ClipboardText()
+{
+    if (!SDL_HasClipboardText())
+        return {};
+    char* text = SDL_GetClipboardText();
+    if (!text)
+        return {};
+    std::string result(text);
+    SDL_free(text);
+    return result;
+}
+
 SDL_Cursor* SdlBackend::Cursor(CursorKind kind)
 {
     auto it = cursors_.find(kind);

@@ -27,6 +27,8 @@ public:
     TPoint CursorPos() const override;
     bool WaitEvents(std::int32_t timeoutMs, std::vector<Event>& out) override;
     void Wake() override;
+    void SetClipboardText(const std::string& text) override;
+    std::string ClipboardText() override;
 
 private:
     friend class SdlWindow;
