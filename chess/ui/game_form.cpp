@@ -93,6 +93,12 @@ void TGameForm::FormCreate(TObject*)
     // The board arrays are fixed-size members of TGame.
     ReadSettingsAtStart(FSettings, FDataFolder, *this, [this] { ToggleFullscreen(); });
     try {
+        ProcessBoardOptions(FBoardView.Options, FDataFolder, true);
+    } catch (const std::exception&) {
+        // A file that cannot be read has just been reported by the settings read.
+    }
+    OnKeyPress = [this](TObject*, char32_t& Key) { FBoardView.KeyPress(Key); };
+    try {
         tav::LoadSaveFormPosition(*this, FDataFolder + PositionsFileName, true, true);
     } catch (const std::exception&) {
     }
@@ -117,6 +123,7 @@ void TGameForm::FormCloseQuery(TObject*, bool& CanClose)
 {
     CanClose = true;
     ProcessSettings(FSettings, FDataFolder, false);
+    ProcessBoardOptions(FBoardView.Options, FDataFolder, false);
     AutosaveOnClose(FGame, FSettings, FDataFolder);
     tav::LoadSaveFormPosition(*this, FDataFolder + PositionsFileName, false, true);
 }
@@ -142,8 +149,11 @@ void TGameForm::ScaleInterface()
 
 // ---- Keyboard --------------------------------------------------------------------------------
 
-void TGameForm::FormKeyUp(TObject*, std::uint16_t& Key, platform::TShiftState)
+void TGameForm::FormKeyUp(TObject*, std::uint16_t& Key, platform::TShiftState Shift)
 {
+    // Keyboard play first: while the move box is open it takes every key.
+    if (FBoardView.KeyUp(Key, Shift))
+        return;
     switch (Key) {
     case 'H':
         FGame.ShowHint();
@@ -218,6 +228,9 @@ void TGameForm::ShowAbout()
 
 int TGameForm::ShowPromotionDialog()
 {
+    // A typed move that names its piece needs no dialog.
+    if (const int typed = FBoardView.TakePromotionChoice())
+        return typed;
     // Shown as it is: no background copy and no closing sound.
     auto* dialog = new TPromoteForm(this);
     const int result = dialog->ShowModal();
