@@ -2,7 +2,8 @@
 // (RedrawAll), the repaint of one drag step, the first presented frame, and peak memory.
 // Run from build/bin (or a folder with "Assets"):
 //   bench_chess_ui   (budgets: drag repaint < 4 ms, RedrawAll < 8 ms at 1920 x 1080,
-//                     first frame < 150 ms, idle under 1% CPU)
+//                     first frame < 150 ms, idle under 1% CPU, a glide at 60 frames a
+//                     second under 25% of one core)
 
 #include <benchmark/benchmark.h>
 
@@ -95,6 +96,36 @@ double CpuMs()
     auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
+
+// One frame of a gliding piece (g1 to f3): the band between the two cells is repainted. The
+// loop is not served, so the glide does not end while it is measured. Budget: 60 frames a
+// second within 25 % of one core.
+void BM_AnimationFrame(benchmark::State& state)
+{
+    TGameForm& f = Window(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    f.Settings().EnableAnimations = true;
+    f.Game().NewGame();
+    f.RedrawAll();
+    for (platform::TPoint cell : {platform::TPoint{6, 0}, platform::TPoint{5, 2}}) {
+        const platform::TRect r = f.Game().CellVisuals[cell.Y][cell.X].Bounds;
+        test_support::Click(f, r.Left + r.Width() / 2, f.DrawBox->Top() + r.Top + r.Height() / 2);
+    }
+    if (!f.BoardView().Animation().Running()) {
+        state.SkipWithError("the move did not start a glide");
+        return;
+    }
+    const platform::TRect band = platform::Union(f.BoardView().Mapping().CellRect({6, 0}),
+                                                 f.BoardView().Mapping().CellRect({5, 2}));
+    const double before = CpuMs();
+    for (auto _ : state) {
+        f.BoardView().InvalidateBoardRect(band);
+        f.DrawBox->Update();
+    }
+    const double frameMs = (CpuMs() - before) / static_cast<double>(state.iterations());
+    state.counters["cpu_percent_at_60fps"] = frameMs * 60 / 1000 * 100;
+    f.BoardView().FinishAnimation();
+}
+BENCHMARK(BM_AnimationFrame)->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 
 // The game left alone for 10 s in the real event loop (budget: under 1% of one core). Runs
 // last: it ends the application's loop.

@@ -7,7 +7,7 @@
 #   - resident memory 5 s after exec at 1019 x 738, and 3 s after resizing to 1920 x 1080;
 #   - CPU in the first 5 s, and CPU of 100 pointer motions dragging a piece at 1920 x 1080.
 # Budgets: RSS <= 50 MB (1019 x 738) and <= 70 MB (1920 x 1080); first frame <= 1/3 of GNOME
-# Chess's first mapped window.
+# Chess's first mapped window; a drag motion <= 0.9 ms of CPU at 1920 x 1080.
 #
 # Usage: bench/desktop_window/compare.sh [build-dir] [rounds]
 #   build-dir defaults to ./build (needs bin/Chess and bin/Assets); rounds defaults to 3.
@@ -108,6 +108,7 @@ awk '
         }
         if (("chess", 2) in med) {
             printf "budget: RSS 1019x738 <= 50 MB: %s; RSS 1920x1080 <= 70 MB: %s\n", med["chess", 4] <= 50 ? "met" : "NOT met", med["chess", 5] <= 70 ? "met" : "NOT met"
+            printf "budget: drag <= 0.9 ms CPU per motion (90 ms for 100): %.2f ms, %s\n", med["chess", 7] / 100, med["chess", 7] <= 90 ? "met" : "NOT met"
             if (("gnome-chess", 3) in med)
                 printf "budget: first frame <= 1/3 of GNOME Chess first map (%.0f ms): %s\n", med["gnome-chess", 3] / 3, med["chess", 2] <= med["gnome-chess", 3] / 3 ? "met" : "NOT met"
         }

@@ -95,6 +95,12 @@ void TGameForm::FormCreate(TObject*)
     // The board arrays are fixed-size members of TGame.
     ReadSettingsAtStart(FSettings, FDataFolder, *this, [this] { ToggleFullscreen(); });
     try {
+        ProcessBoardOptions(FBoardView.Options, FDataFolder, true);
+    } catch (const std::exception&) {
+        // A file that cannot be read has just been reported by the settings read.
+    }
+    OnKeyPress = [this](TObject*, char32_t& Key) { FBoardView.KeyPress(Key); };
+    try {
         tav::LoadSaveFormPosition(*this, FDataFolder + PositionsFileName, true, true);
     } catch (const std::exception&) {
     }
@@ -122,6 +128,7 @@ void TGameForm::FormCloseQuery(TObject*, bool& CanClose)
 {
     CanClose = true;
     ProcessSettings(FSettings, FDataFolder, false);
+    ProcessBoardOptions(FBoardView.Options, FDataFolder, false);
     AutosaveOnClose(FGame, FSettings, FDataFolder);
     if (FSettings.AutosaveGame) {
         try {
@@ -155,7 +162,8 @@ void TGameForm::ScaleInterface()
 
 void TGameForm::FormKeyUp(TObject*, std::uint16_t& Key, platform::TShiftState Shift)
 {
-    if (HistoryKey(Key, Shift))
+    // Keyboard play first: while the move box is open it takes every key.
+    if (FBoardView.KeyUp(Key, Shift) || HistoryKey(Key, Shift))
         return;
     switch (Key) {
     case 'H':
@@ -251,6 +259,9 @@ void TGameForm::SuggestMove()
 
 int TGameForm::ShowPromotionDialog()
 {
+    // A typed move that names its piece needs no dialog.
+    if (const int typed = FBoardView.TakePromotionChoice())
+        return typed;
     // Shown as it is: no background copy and no closing sound.
     auto* dialog = new TPromoteForm(this);
     const int result = dialog->ShowModal();

@@ -18,6 +18,7 @@
 #include "chess/rules/game_host.h"
 #include "chess/storage/settings.h"
 #include "chess/storage/textures.h"
+#include "chess/ui/board_view.h"
 #include "chess/ui/game_history.h"
 #include "platform/core/timer.h"
 #include "platform/ui/forms.h"
@@ -64,6 +65,8 @@ public:
     void UpdateLayout();
     void DrawBoardBitmap();
     void DrawNotificationBitmap();
+    // One cell of the board bitmap drawn again over the bare board.
+    void DrawBoardCell(TPoint P);
 
     // ---- IGameHost -----------------------------------------------------------------------
     int ShowPromotionDialog() override;
@@ -96,6 +99,8 @@ public:
     platform::TBitmap& NotificationBitmap() { return FNotificationBitmap; }
     platform::TBitmap& BoardBitmap() { return FBoardBitmap; }
     bool NotificationVisible() const;
+    TPoint MousePos() const { return FMousePos; }
+    TBoardView& BoardView() { return FBoardView; }
     const TRect& SavedBounds() const { return FSavedBounds; }
 
     // ---- Components of the form file ----------------------------------------------------
@@ -207,6 +212,7 @@ private:
     int FCellGap = 0;
     platform::TBitmap FBoardBitmap;
     TPoint FMousePos{-1, -1};
+    TBoardView FBoardView{*this};
 
     // Button bar
     std::array<TRect, ButtonCount> FButtonRects{};

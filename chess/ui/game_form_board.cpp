@@ -11,8 +11,6 @@ namespace chess {
 
 namespace {
 
-// The board texture's design grid: 25 margin, then 8 cells of 100 with gaps of 10.
-constexpr double DesignSize = 940.0;
 // The key colour of the board picture: what it leaves uncovered shows the window background.
 constexpr platform::TColor BoardKeyColor = platform::RGB(125, 173, 228);
 
@@ -21,8 +19,6 @@ TRect Moved(TRect R, int DX, int DY)
     R.Offset(DX, DY);
     return R;
 }
-
-int RoundHalfEven(double V) { return static_cast<int>(std::nearbyint(V)); }
 
 } // namespace
 
@@ -43,16 +39,10 @@ void TGameForm::UpdateLayout()
     board.Offset((w - board.Right) / 2, 0);
     FBoardRect = board;
 
-    const double s = board.Height() / DesignSize;
-    const int margin = RoundHalfEven(25 * s);
-    FCellGap = RoundHalfEven(10 * s);
-    FCellWidth = FCellHeight = RoundHalfEven(100 * s);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            const int left = board.Left + margin + FCellGap + x * (FCellWidth + FCellGap);
-            const int top = board.Top + margin + FCellGap + (7 - y) * (FCellHeight + FCellGap);
-            FGame.CellVisuals[y][x].Bounds = platform::Bounds(left, top, FCellWidth, FCellHeight);
-        }
+    // The cells follow the side at the bottom; the hit test reads the same rectangles.
+    FBoardView.Layout(board);
+    FCellGap = FBoardView.Mapping().Gap;
+    FCellWidth = FCellHeight = FBoardView.Mapping().Cell;
 
     // The button bar: squares in a row, the first one apart from the others.
     if (ButtonBox) {
@@ -76,63 +66,59 @@ void TGameForm::DrawBoardBitmap()
     const int w = std::max(1, FBoardRect.Width());
     const int h = std::max(1, FBoardRect.Height());
     FBoardBitmap.SetSize(w, h);
-    platform::TCanvas& c = FBoardBitmap.Canvas();
-    c.Brush().SetColor(BoardKeyColor);
-    c.FillRect(platform::Rect(0, 0, w, h));
     FBoardBitmap.SetTransparentColor(BoardKeyColor);
     FBoardBitmap.SetTransparent(true);
+    // The key colour, the texture and the coordinates.
+    FBoardView.RenderFrame(FBoardBitmap);
+    FBoardView.BeginRender();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            DrawBoardCell({x, y});
+    FBoardView.PictureChanged(FBoardBitmap, platform::Rect(0, 0, w, h));
+}
 
+void TGameForm::DrawBoardCell(TPoint P)
+{
+    platform::TCanvas& c = FBoardBitmap.Canvas();
     auto stretch = [&](int Slot, const TRect& R) {
         const platform::TPngImage* image = FTextures[Slot].get();
         if (image && !image->Empty())
             c.StretchDraw(R, *image);
     };
-    // The board picture keeps its scaled copy: a redraw is a plain copy of it, and the full-size
-    // pixels are given back until the board takes another size.
-    stretch(txBoard, platform::Rect(0, 0, w, h));
-    if (const platform::TPngImage* board = FTextures[txBoard].get())
-        board->Compact();
-
-    const int dx = -FBoardRect.Left;
-    const int dy = -FBoardRect.Top;
+    const TRect r = Moved(FGame.CellVisuals[P.Y][P.X].Bounds, -FBoardRect.Left, -FBoardRect.Top);
+    FBoardView.RestoreFrame(FBoardBitmap, r);
     if (FDebugMode) {
         c.Pen().SetColor(platform::clLime);
         c.Pen().SetStyle(platform::TPenStyle::psSolid);
         c.Brush().SetStyle(platform::TBrushStyle::bsClear);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x)
-                c.Rectangle(Moved(FGame.CellVisuals[y][x].Bounds, dx, dy));
+        c.Rectangle(r);
         c.Brush().SetStyle(platform::TBrushStyle::bsSolid);
     }
-    const bool dragging = FGame.DragState == 2;
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            const TPoint p{x, y};
-            if (dragging && p == FGame.PressedCell)
-                continue;
-            const TRect r = Moved(FGame.CellVisuals[y][x].Bounds, dx, dy);
-            const TCell& cell = FGame.Board.At(p);
-            if (cell.Piece != TPiece::Empty)
-                stretch(PieceTextureSlot(cell.Color, cell.Piece), r);
-            if (p == FGame.SelectedCell)
-                stretch(txSelected, r);
-            switch (FGame.CellVisuals[y][x].Higlighted) {
-            case THiglightType::Move:
-                stretch(txMoveTarget, r);
-                break;
-            case THiglightType::Suggest:
-                stretch(txHint, r);
-                break;
-            default:
-                break;
-            }
-            if (p == FGame.HoveredCell)
-                stretch(txHover, r);
-        }
+    if (FGame.DragState == 2 && P == FGame.PressedCell)
+        return;
+    FBoardView.DrawUnderPiece(FBoardBitmap, P, r);
+    const TCell& cell = FGame.Board.At(P);
+    if (cell.Piece != TPiece::Empty && !FBoardView.PieceHidden(P))
+        stretch(PieceTextureSlot(cell.Color, cell.Piece), r);
+    if (P == FGame.SelectedCell)
+        stretch(txSelected, r);
+    switch (FGame.CellVisuals[P.Y][P.X].Higlighted) {
+    case THiglightType::Move:
+        stretch(txMoveTarget, r);
+        break;
+    case THiglightType::Suggest:
+        stretch(txHint, r);
+        break;
+    default:
+        break;
+    }
+    if (P == FGame.HoveredCell)
+        stretch(txHover, r);
 }
 
 void TGameForm::RedrawAll()
 {
+    FBoardView.FollowOrientation();
     DrawBoardBitmap();
     if (DrawBox)
         DrawBox->Invalidate();
@@ -162,7 +148,9 @@ void TGameForm::DrawBoxPaint(TObject*)
              << ", Turn: " << static_cast<int>(FGame.Turn);
         c.TextOut(20, area.Height() - c.TextHeight("A"), text.str());
     }
-    c.Draw(FBoardRect.Left, FBoardRect.Top, FBoardBitmap);
+    // The board bitmap with its key colour already cut out.
+    c.Draw(FBoardRect.Left, FBoardRect.Top, FBoardView.Picture());
+    FBoardView.PaintPieces(c);
     PaintMoveList(c);
 
     if (FGame.DragState == 2 && FGame.PressedCell != NoCell) {
@@ -177,6 +165,8 @@ void TGameForm::DrawBoxPaint(TObject*)
         }
     }
 
+    FBoardView.PaintOverlay(c);
+
     if (NotificationVisible()) {
         FNotificationRect =
             platform::Bounds(20, area.Height() - FNotificationBitmap.Height() - 20,
@@ -190,12 +180,14 @@ void TGameForm::DrawBoxPaint(TObject*)
 void TGameForm::DrawBoxMouseMove(TObject*, platform::TShiftState, int X, int Y)
 {
     const TPoint p{X, Y};
+    const TPoint oldPos = FMousePos;
     FMousePos = p;
     if (FSettings.Fullscreen && MenuBar && MenuBar->Visible())
         MenuBar->Hide();
 
     const bool oldOverNotification = FGame.MouseOverNotification;
     const TPoint oldHovered = FGame.HoveredCell;
+    const bool wasDragging = FGame.DragState == 2;
     FGame.MouseOverNotification = NotificationVisible() && FNotificationRect.Contains(p);
     FGame.HoveredCell = FGame.MouseOverNotification ? NoCell : FGame.CellAt(p);
 
@@ -203,8 +195,9 @@ void TGameForm::DrawBoxMouseMove(TObject*, platform::TShiftState, int X, int Y)
                        : FGame.HoveredCell != NoCell ? platform::crDrag
                                                      : platform::crDefault);
     const bool hoverChanged = FGame.HoveredCell != oldHovered;
+    // Only the hover marker moved: the two cells are drawn again, not the board.
     if (hoverChanged)
-        RedrawAll();
+        FBoardView.RedrawCells({oldHovered, FGame.HoveredCell});
 
     bool rebuilt = false;
     if (FGame.MouseOverNotification != oldOverNotification || FNotificationRect.Contains(p)) {
@@ -212,8 +205,18 @@ void TGameForm::DrawBoxMouseMove(TObject*, platform::TShiftState, int X, int Y)
         rebuilt = true;
     }
     const bool dragging = FGame.PointerMove(p);
-    if (hoverChanged || FGame.MouseOverNotification != oldOverNotification || rebuilt || dragging)
+    if (FGame.MouseOverNotification != oldOverNotification || rebuilt ||
+        (dragging && !wasDragging)) {
         DrawBox->Invalidate();
+    } else if (dragging) {
+        // The piece under the pointer: where it was and where it is.
+        auto pieceRect = [&](TPoint At) {
+            return platform::Bounds(At.X - FCellWidth / 2, At.Y - FCellHeight / 2, FCellWidth,
+                                    FCellHeight);
+        };
+        for (const TRect& r : {pieceRect(oldPos), pieceRect(p)})
+            FBoardView.InvalidateBoardRect(r);
+    }
 }
 
 void TGameForm::DrawBoxMouseDown(TObject*, platform::TMouseButton, platform::TShiftState, int X,
@@ -221,12 +224,17 @@ void TGameForm::DrawBoxMouseDown(TObject*, platform::TMouseButton, platform::TSh
 {
     if (MoveListClick({X, Y}))
         return;
+    // A click during an animation shows the move's end at once.
+    FBoardView.FinishAnimation();
     FGame.PointerPress({X, Y});
 }
 
 void TGameForm::DrawBoxMouseUp(TObject*, platform::TMouseButton, platform::TShiftState, int, int)
 {
+    // A dropped piece is already where it lands; a click-click move glides.
+    FBoardView.BeforeMove(FSettings.EnableAnimations && FGame.DragState != 2);
     FGame.PointerRelease();
+    FBoardView.MoveDone();
 }
 
 } // namespace chess

@@ -2,8 +2,6 @@
 
 #include "tools/asset_gen/common.h"
 
-#include <pango/pangocairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -129,43 +127,13 @@ void PaintWood(cairo_surface_t* surface)
     cairo_surface_mark_dirty(surface);
 }
 
-void PaintCoordinates(cairo_t* cr)
-{
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* desc = pango_font_description_from_string("DejaVu Sans Bold");
-    pango_font_description_set_absolute_size(desc, 17 * PANGO_SCALE);
-    pango_layout_set_font_description(layout, desc);
-    auto label = [&](const std::string& text, double cx, double cy) {
-        pango_layout_set_text(layout, text.c_str(), -1);
-        int w = 0, h = 0;
-        pango_layout_get_pixel_size(layout, &w, &h);
-        // Engraved look: a dark cut above, the brass letter on it.
-        cairo_move_to(cr, cx - w / 2.0, cy - h / 2.0 - 1);
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
-        pango_cairo_show_layout(cr, layout);
-        cairo_move_to(cr, cx - w / 2.0, cy - h / 2.0);
-        SetColor(cr, Hex(0xD9B878), 0.9);
-        pango_cairo_show_layout(cr, layout);
-    };
-    for (int i = 0; i < 8; ++i) {
-        const double center = kMargin + kGap + i * (kCell + kGap) + kCell / 2.0;
-        label(std::string(1, static_cast<char>('a' + i)), center, kBoard - kMargin / 2.0);
-        label(std::string(1, static_cast<char>('a' + i)), center, kMargin / 2.0);
-        label(std::to_string(8 - i), kMargin / 2.0, center);
-        label(std::to_string(8 - i), kBoard - kMargin / 2.0, center);
-    }
-    pango_font_description_free(desc);
-    g_object_unref(layout);
-}
-
 } // namespace
 
 void WriteBoard(const fs::path& dir)
 {
     Surface surface = NewSurface(kBoard, kBoard);
     PaintWood(surface.get());
-    Context cr = NewContext(surface);
-    PaintCoordinates(cr.get());
+    // No letters or digits: the game draws the coordinates for the side at the bottom.
     AddGrain(surface.get(), 2.0, 940);
     SavePng(surface.get(), dir / "game_board.png");
 }
