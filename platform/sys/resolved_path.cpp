@@ -177,7 +177,10 @@ TResolvedPath TResolvedPath::Resolve(std::string_view path, bool followLastLink)
                 result.FLinkParent = ::fcntl(current.Get(), F_DUPFD_CLOEXEC, 0);
                 result.FLinkName = name;
                 result.FLinkStat = st;
-                result.FLinkPath = Joined(HandlePath(current.Get()), name);
+                const std::string folder = HandlePath(current.Get());
+                if (folder.empty() || folder[0] != '/')
+                    return fail(ENAMETOOLONG);
+                result.FLinkPath = Joined(folder, name);
             }
             Split(target, rest, true);
             if (target[0] == '/') {
@@ -200,8 +203,11 @@ TResolvedPath TResolvedPath::Resolve(std::string_view path, bool followLastLink)
     }
 
     if (entry.Get() >= 0) {
+        const std::string parent = HandlePath(result.FParent);
+        if (parent.empty() || parent[0] != '/')
+            return fail(ENAMETOOLONG); // where it is cannot be told: never judged
         result.FEntry = entry.Release();
-        result.FRealPath = Joined(HandlePath(result.FParent), result.FName);
+        result.FRealPath = Joined(parent, result.FName);
         return result;
     }
     // A folder: its parent and name are taken from the folder itself, so that "x/.." or a
@@ -211,7 +217,7 @@ TResolvedPath TResolvedPath::Resolve(std::string_view path, bool followLastLink)
     result.FRealPath = HandlePath(current.Get());
     const std::size_t slash = result.FRealPath.rfind('/');
     if (result.FRealPath.empty() || result.FRealPath[0] != '/' || slash == std::string::npos)
-        return fail(ENOENT);
+        return fail(ENAMETOOLONG);
     result.FName = result.FRealPath.substr(slash + 1);
     if (!result.FName.empty()) {
         result.FParent = ::openat(current.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC);

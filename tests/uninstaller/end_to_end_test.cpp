@@ -93,17 +93,19 @@ TEST(UninstallerEndToEnd, EveryEndingOfTheTemporaryCopyDeletesIt)
         const char* what;
         std::vector<std::string> args;
         std::string userInstall;
+        std::string elevate;
         int code;
     };
-    for (const Case& c :
-         {Case{"help", {"-help"}, "1", 0}, Case{"elevation declined", {"-silent"}, "0", 1},
-          Case{"elevation declined, window", {}, "0", 1}}) {
+    for (const Case& c : {Case{"help", {"-help"}, "1", pkexec.string(), 0},
+                          Case{"elevation declined", {"-silent"}, "0", pkexec.string(), 1},
+                          Case{"elevation declined, window", {}, "0", pkexec.string(), 1},
+                          Case{"no way to elevate, window", {}, "0", "/nonexistent/pkexec", 1}}) {
         Install install;
         install.entries["Installation/User Install"] = c.userInstall;
         const fs::path program = InstallWithUninstaller(install);
         const Result result = RunProgram(
-            c.args, true, {"PLATFORM_IS_ADMIN=0", "PLATFORM_ELEVATE_COMMAND=" + pkexec.string()},
-            program, install.folder);
+            c.args, true, {"PLATFORM_IS_ADMIN=0", "PLATFORM_ELEVATE_COMMAND=" + c.elevate}, program,
+            install.folder);
         EXPECT_EQ(result.code, c.code) << c.what << "\n" << result.output;
         EXPECT_TRUE(WaitUntilCopiesAreGone()) << c.what;
         EXPECT_TRUE(fs::exists(install.folder / "Game")) << c.what;

@@ -10,8 +10,10 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <set>
 #include <thread>
+#include <unistd.h>
 
 namespace uninstall_test {
 namespace {
@@ -137,7 +139,7 @@ TEST(UninstallSteps, LinksAreNeverFollowedOutOfTheInstallFolder)
 TEST(UninstallSteps, FoldersThatWereNeverTheApplicationsAreRefused)
 {
     const fs::path home = test_support::HomeDir();
-    const std::vector<std::string> refused = {
+    std::vector<std::string> refused = {
         "relative/Game",
         "Game",
         "/",
@@ -160,6 +162,15 @@ TEST(UninstallSteps, FoldersThatWereNeverTheApplicationsAreRefused)
         (test_support::TestRoot() / "state").string(),
         test_support::TestRoot().string(),
     };
+    std::vector<std::string> refusedAsRoot;
+    if (::geteuid() == 0) {
+        // Run as root, nothing below the shared system folders or in another user's home.
+        refusedAsRoot = {"/usr/local/share/Game", "/var/lib/Game/data"};
+        if (const passwd* other = ::getpwnam("nobody");
+            other && other->pw_dir && std::string(other->pw_dir).size() > 1)
+            refusedAsRoot.push_back(std::string(other->pw_dir) + "/Game");
+    }
+    refused.insert(refused.end(), refusedAsRoot.begin(), refusedAsRoot.end());
     for (const std::string& path : refused) {
         Install install;
         install.Create();
