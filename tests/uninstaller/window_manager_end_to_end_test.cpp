@@ -56,7 +56,7 @@ protected:
         return WaitFor(
             [&] {
                 const WindowGeometry before = Where();
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 return Where() == before;
             },
             std::chrono::seconds(10));

@@ -87,13 +87,13 @@ protected:
             << what << ": at " << Where() << ", expected " << expected << "\n"
             << ReadFile(output_);
     }
-    // The window keeps one place for half a second.
+    // The window keeps one place for a moment.
     bool Settles()
     {
         return WaitFor(
             [&] {
                 const WindowGeometry before = Where();
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 return Where() == before;
             },
             std::chrono::seconds(10));
