@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -16,7 +18,13 @@ namespace test_support {
 
 struct WindowGeometry {
     int x, y, width, height;
+    bool operator==(const WindowGeometry&) const = default;
 };
+
+inline std::ostream& operator<<(std::ostream& out, const WindowGeometry& g)
+{
+    return out << g.x << "," << g.y << " " << g.width << "x" << g.height;
+}
 
 struct Rgb {
     int r, g, b;
@@ -47,25 +55,77 @@ public:
     XServer& operator=(const XServer&) = delete;
     bool Open() const { return display_ != nullptr; }
 
-    // The shown top-level window with this title, or 0.
+    // The shown top-level window with this title, or 0. Under a window manager it sits inside
+    // the manager's frame, which is searched too.
     ::Window Find(const std::string& title) const
     {
-        ::Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr, found = 0;
-        unsigned count = 0;
-        if (!XQueryTree(display_, root, &root, &parent, &children, &count))
-            return 0;
-        for (unsigned i = 0; i < count && !found; ++i) {
-            XWindowAttributes a;
-            char* name = nullptr;
-            if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable ||
-                !XFetchName(display_, children[i], &name) || !name)
-                continue;
-            if (title == name)
-                found = children[i];
-            XFree(name);
-        }
-        if (children)
-            XFree(children);
+        return FindBelow(DefaultRootWindow(display_), title, 3);
+    }
+
+    // ---- What a window manager reads ------------------------------------------------------
+    // WM_TRANSIENT_FOR (0 when not set).
+    ::Window TransientFor(::Window window) const
+    {
+        ::Window owner = 0;
+        return window && XGetTransientForHint(display_, window, &owner) ? owner : 0;
+    }
+    // The names of the atoms in an atom-list property (_NET_WM_WINDOW_TYPE, _NET_WM_STATE).
+    std::vector<std::string> Atoms(::Window window, const char* property) const
+    {
+        std::vector<std::string> names;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (window &&
+            XGetWindowProperty(display_, window, XInternAtom(display_, property, False), 0, 64,
+                               False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+            type == XA_ATOM && format == 32)
+            for (unsigned long i = 0; i < count; ++i)
+                if (char* name = XGetAtomName(display_, reinterpret_cast<Atom*>(data)[i])) {
+                    names.push_back(name);
+                    XFree(name);
+                }
+        if (data)
+            XFree(data);
+        return names;
+    }
+    // WM_CLASS as "instance/class".
+    std::string Class(::Window window) const
+    {
+        XClassHint hint{};
+        if (!window || !XGetClassHint(display_, window, &hint))
+            return {};
+        std::string text = std::string(hint.res_name ? hint.res_name : "") + "/" +
+                           (hint.res_class ? hint.res_class : "");
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        return text;
+    }
+    // The window with the keyboard focus.
+    ::Window Focus() const
+    {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display_, &focus, &revert);
+        return focus;
+    }
+    // A window manager has announced itself on the root window.
+    bool ManagerRunning() const
+    {
+        const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", True);
+        if (check == 0)
+            return false;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool found =
+            XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW,
+                               &type, &format, &count, &after, &data) == Success &&
+            type == XA_WINDOW && count == 1;
+        if (data)
+            XFree(data);
         return found;
     }
 
@@ -108,6 +168,30 @@ public:
     }
 
 private:
+    ::Window FindBelow(::Window under, const std::string& title, int depth) const
+    {
+        ::Window root = 0, parent = 0, *children = nullptr, found = 0;
+        unsigned count = 0;
+        if (!XQueryTree(display_, under, &root, &parent, &children, &count))
+            return 0;
+        for (unsigned i = 0; i < count && !found; ++i) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable)
+                continue;
+            char* name = nullptr;
+            if (XFetchName(display_, children[i], &name) && name) {
+                if (title == name)
+                    found = children[i];
+                XFree(name);
+            } else if (depth > 1) {
+                found = FindBelow(children[i], title, depth - 1);
+            }
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
     Display* display_;
 };
 

@@ -79,6 +79,8 @@ TEST_F(GameTitleBarTest, PressOnTheDragAreaMovesTheWindowOnlyOutsideFullScreen)
         ASSERT_TRUE(Form->MenuBar->Visible());
         MoveTo(*Form, p.X, p.Y);
         Window().EndMove();
+        // A window manager is handed the drag from the press on, as for any caption.
+        EXPECT_EQ(Window().HitTest(p) == platform::backend::HitArea::Caption, k.Moves);
         Press(*Form, p.X, p.Y);
         EXPECT_EQ(Window().Moving(), k.Moves);
         // The system takes the pointer over for a move: nothing of the form holds it.

@@ -247,3 +247,36 @@ TEST_F(WindowFixture, CustomTitleBarDragsFromTheCaptionAndResizesFromTheBorder)
     EXPECT_EQ(Window().HitTest({200, 16}), A::Caption);
     (void)closeButton;
 }
+
+TEST_F(WindowFixture, DialogsBelongToTheirOwnerAndAModalOneGivesItTheFocusBack)
+{
+    Application().SetMainForm(form);
+    const std::uint32_t main = form->Window()->Id();
+    auto ownerOf = [](TForm* f) { return Headless().Find(f->Window()->Id())->OwnerId(); };
+
+    auto* owned = new TForm(form);
+    owned->Show();
+    EXPECT_EQ(ownerOf(owned), main) << "owned by a shown form";
+    owned->Hide();
+
+    // A modal form of nobody belongs to the main form, which has the keys again afterwards.
+    auto* modal = new TForm(Application().Root());
+    std::uint32_t whileShown = 0;
+    const int activations = Window().Activations();
+    AppCore().Post([&] {
+        whileShown = ownerOf(modal);
+        modal->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(modal->ShowModal(), mrOk);
+    EXPECT_EQ(whileShown, main);
+    EXPECT_EQ(Window().Activations(), activations + 1);
+
+    // Nobody's plain window, and the main form itself, are windows of their own.
+    auto* plain = new TForm(Application().Root());
+    plain->Show();
+    EXPECT_EQ(ownerOf(plain), 0u);
+    EXPECT_EQ(Window().OwnerId(), 0u);
+    Application().SetMainForm(nullptr);
+    plain->Free();
+    modal->Free();
+}

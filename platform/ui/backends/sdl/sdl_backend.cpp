@@ -1,9 +1,11 @@
 #include "platform/ui/backends/sdl/sdl_backend.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 #include <malloc.h>
 
@@ -147,8 +149,10 @@ public:
         SDL_GetGlobalMouseState(&gx, &gy);
         // Where a manager runs it moves the window, as it does for a hit-tested caption; a
         // move of our own would fight its idea of where the window is.
-        if (owner_.WindowManagerPresent() && x11::HandMoveToManager(window_, gx, gy))
+        if (owner_.WindowManagerPresent() && x11::HandMoveToManager(window_, gx, gy)) {
+            movedByManager_ = true;
             return;
+        }
         owner_.moving_ = this;
         owner_.moveGrab_ = {gx - bounds_.Left, gy - bounds_.Top};
         SDL_CaptureMouse(SDL_TRUE);
@@ -185,6 +189,22 @@ public:
     }
 
     void NoteBounds(const TRect& bounds) { bounds_ = bounds; }
+    // A window manager has been moving the window with the pointer; until the user acts again
+    // we cannot know where it left it.
+    void NoteMovedByManager() { movedByManager_ = true; }
+    // Once the move is over: where the server has the window, when that is not where we
+    // think it is.
+    std::optional<TPoint> PlaceAfterManagerMove()
+    {
+        if (!movedByManager_)
+            return std::nullopt;
+        movedByManager_ = false;
+        int x = 0, y = 0;
+        if (!x11::RootPosition(window_, x, y) || (x == bounds_.Left && y == bounds_.Top))
+            return std::nullopt;
+        bounds_.Offset(x - bounds_.Left, y - bounds_.Top);
+        return TPoint{x, y};
+    }
     // Without a window manager nobody maximises or restores a window on request: the window
     // takes the screen and gives it back itself, and says so as a manager's would.
     void KeepStateAlone(WindowState state)
@@ -261,6 +281,7 @@ private:
     TRect normalBounds_;
     bool borderless_ = false;
     bool wantBorderless_ = false;
+    bool movedByManager_ = false;
     bool resizable_ = true;
     bool enabled_ = true;
     WindowState state_ = WindowState::Normal;
@@ -464,8 +485,35 @@ bool SdlBackend::WaitEvents(std::int32_t timeoutMs, std::vector<Event>& out)
     Translate(e, out);
     while (SDL_PollEvent(&e))
         Translate(e, out);
+    NoteManagerMoves(out, before);
     NoteSilentMoves(out);
     return true;
+}
+
+void SdlBackend::NoteManagerMoves(std::vector<Event>& out, std::size_t first)
+{
+    // The manager holds the pointer while it moves a window, so a press, a motion or a key
+    // that reaches us comes after the move; it is handled where the window now is. (A release
+    // may be the one queued when a move was handed over.)
+    using K = Event::Kind;
+    const bool acted = std::any_of(out.begin() + first, out.end(), [](const Event& e) {
+        return e.kind == K::MouseDown || e.kind == K::MouseMove || e.kind == K::KeyDown ||
+               e.kind == K::KeyUp || e.kind == K::MouseWheel;
+    });
+    if (!acted)
+        return;
+    std::vector<Event> moves;
+    for (auto& [id, w] : windows_)
+        if (const std::optional<TPoint> at = w->PlaceAfterManagerMove()) {
+            Event ev;
+            ev.kind = K::Moved;
+            ev.window = id;
+            ev.x = at->X;
+            ev.y = at->Y;
+            moves.push_back(std::move(ev));
+        }
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(first),
+               std::make_move_iterator(moves.begin()), std::make_move_iterator(moves.end()));
 }
 
 void SdlBackend::NoteSilentMoves(std::vector<Event>& out)
@@ -591,9 +639,16 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<Event>& out)
                 SDL_GetGlobalMouseState(&gx, &gy);
             }
             const TPoint origin{gx - moveGrab_.X, gy - moveGrab_.Y};
+            if (origin.X == b.Left && origin.Y == b.Top)
+                return;
             b.Offset(origin.X - b.Left, origin.Y - b.Top);
             moving_->SetBounds(b);
-            return;
+            // The form hears of it as of any move (its place is stored and restored from it).
+            ev.kind = Event::Kind::Moved;
+            ev.window = moving_->Id();
+            ev.x = b.Left;
+            ev.y = b.Top;
+            break;
         }
         if (!enabled(e.motion.windowID))
             return;
@@ -702,6 +757,11 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<Event>& out)
         case SDL_WINDOWEVENT_EXPOSED:
             ev.kind = Event::Kind::Expose;
             break;
+        case SDL_WINDOWEVENT_HIT_TEST:
+            // The press went to the window manager as a caption drag or border resize.
+            if (it != windows_.end())
+                it->second->NoteMovedByManager();
+            return;
         default:
             return;
         }

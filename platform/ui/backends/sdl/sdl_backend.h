@@ -33,6 +33,9 @@ public:
 private:
     friend class SdlWindow;
     void Translate(const SDL_Event& e, std::vector<Event>& out);
+    // Moves a window manager made with the pointer, reported ahead of the events from
+    // `first` on.
+    void NoteManagerMoves(std::vector<Event>& out, std::size_t first);
     void NoteSilentMoves(std::vector<Event>& out);
     SDL_Cursor* Cursor(CursorKind kind);
     // With PLATFORM_REPORT_FIRST_FRAME set, writes the wall-clock time of the first frame.

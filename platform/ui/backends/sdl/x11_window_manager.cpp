@@ -146,4 +146,12 @@ bool HandMoveToManager(SDL_Window* window, int x, int y)
     return true;
 }
 
+bool RootPosition(SDL_Window* window, int& x, int& y)
+{
+    const Handle h = HandleOf(window);
+    Window child = 0;
+    return h && XTranslateCoordinates(h.display, h.window, DefaultRootWindow(h.display), 0, 0, &x,
+                                      &y, &child);
+}
+
 } // namespace platform::x11

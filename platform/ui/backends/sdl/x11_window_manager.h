@@ -26,4 +26,8 @@ void SetWindowClass(SDL_Window* window, const std::string& name);
 // False when the manager does not take such requests.
 bool HandMoveToManager(SDL_Window* window, int x, int y);
 
+// Where the server has the window's top-left corner, in root coordinates. A manager that moves
+// a window's frame need not tell the window (SDL then keeps the old place).
+bool RootPosition(SDL_Window* window, int& x, int& y);
+
 } // namespace platform::x11
