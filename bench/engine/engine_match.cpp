@@ -1,11 +1,12 @@
 // engine_match: plays two UCI engines against each other from balanced openings, each opening
 // once with each colour, and adjudicates every game with the game's rules engine.
 //
-//   engine_match [--games N] [--tc SECONDS+INCREMENT] [--max-plies N] [--seed N]
+//   engine_match [--games N] [--tc SECONDS+INCREMENT] [--margin MS] [--max-plies N] [--seed N]
 //                -e PROGRAM [-o Name=Value]... -e PROGRAM [-o Name=Value]...
 //
-// PROGRAM "random" is a built-in random mover; a program without '/' is looked up in PATH and
-// /usr/games; "chess-engine" is the one beside this program. Games end by checkmate,
+// --margin is how far past its clock a move may come (default 100 ms: a loaded machine delays
+// the answers). PROGRAM "random" is a built-in random mover; a program without '/' is looked up in
+// PATH and /usr/games; "chess-engine" is the one beside this program. Games end by checkmate,
 // stalemate, the fifty-move rule, threefold repetition, bare material, a fallen flag, an illegal
 // or missing move, or as a draw after --max-plies. Prints one line per game and the score of
 // the first engine with an Elo difference estimate.
@@ -150,7 +151,7 @@ struct Result {
 };
 
 Result PlayGame(Player& white, Player& black, const std::string& opening, std::int64_t baseMs,
-                std::int64_t incMs, int maxPlies, std::mt19937_64& rng)
+                std::int64_t incMs, std::int64_t marginMs, int maxPlies, std::mt19937_64& rng)
 {
     TFenPosition position;
     std::string error;
@@ -233,8 +234,11 @@ Result PlayGame(Player& white, Player& black, const std::string& opening, std::i
             clock[static_cast<int>(turn)] -= used;
             if (!line)
                 return {-side, "no answer", plies};
-            if (clock[static_cast<int>(turn)] < 0)
-                return {-side, "time forfeit", plies};
+            if (clock[static_cast<int>(turn)] < -marginMs)
+                return {-side,
+                        "time forfeit (" + std::to_string(-clock[static_cast<int>(turn)]) +
+                            " ms over)",
+                        plies};
             clock[static_cast<int>(turn)] += incMs;
             move = line->substr(9, line->find(' ', 9) - 9);
         }
@@ -245,8 +249,10 @@ Result PlayGame(Player& white, Player& black, const std::string& opening, std::i
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: engine_match [--games N] [--tc S+I] [--max-plies N] [--seed N] "
-                         "-e PROGRAM [-o Name=Value]... -e PROGRAM [-o Name=Value]...\n");
+    std::fprintf(
+        stderr,
+        "usage: engine_match [--games N] [--tc S+I] [--margin MS] [--max-plies N] [--seed N] "
+        "-e PROGRAM [-o Name=Value]... -e PROGRAM [-o Name=Value]...\n");
     return 2;
 }
 
@@ -255,6 +261,7 @@ int Usage()
 int main(int argc, char** argv)
 {
     int games = 40, maxPlies = 400;
+    std::int64_t marginMs = 100;
     double base = 10, inc = 0.1;
     std::uint64_t seed = 1;
     std::vector<EngineSpec> specs;
@@ -267,6 +274,8 @@ int main(int argc, char** argv)
             games = std::atoi(value.c_str());
         else if (arg == "--max-plies")
             maxPlies = std::atoi(value.c_str());
+        else if (arg == "--margin")
+            marginMs = std::atoll(value.c_str());
         else if (arg == "--seed")
             seed = std::strtoull(value.c_str(), nullptr, 10);
         else if (arg == "--tc") {
@@ -310,7 +319,7 @@ int main(int argc, char** argv)
         Player& white = firstIsWhite ? players[0] : players[1];
         Player& black = firstIsWhite ? players[1] : players[0];
         const Result r = PlayGame(white, black, opening, static_cast<std::int64_t>(base * 1000),
-                                  static_cast<std::int64_t>(inc * 1000), maxPlies, rng);
+                                  static_cast<std::int64_t>(inc * 1000), marginMs, maxPlies, rng);
         const int forFirst = firstIsWhite ? r.score : -r.score;
         wins += forFirst > 0;
         losses += forFirst < 0;
