@@ -171,13 +171,20 @@ static void PickNext(MoveList& list, int* scores, int i)
     std::swap(scores[i], scores[best]);
 }
 
-int Searcher::Quiesce(const Position& pos, int alpha, int beta, int ply)
+bool Searcher::EnterNode(int ply)
 {
     pvLength_[ply] = ply;
     if (ShouldStop())
-        return 0;
+        return false;
     ++nodes_;
     selDepth_ = std::max(selDepth_, ply);
+    return true;
+}
+
+int Searcher::Quiesce(const Position& pos, int alpha, int beta, int ply)
+{
+    if (!EnterNode(ply))
+        return 0;
     if (ply >= MaxPly - 1)
         return Evaluate(pos);
     if (IsMaterialDraw(pos))
@@ -227,13 +234,10 @@ int Searcher::Quiesce(const Position& pos, int alpha, int beta, int ply)
 int Searcher::AlphaBeta(const Position& pos, int depth, int alpha, int beta, int ply, bool pvNode,
                         bool allowNull)
 {
-    pvLength_[ply] = ply;
     if (depth <= 0)
         return Quiesce(pos, alpha, beta, ply);
-    if (ShouldStop())
+    if (!EnterNode(ply))
         return 0;
-    ++nodes_;
-    selDepth_ = std::max(selDepth_, ply);
     if (ply >= MaxPly - 1)
         return Evaluate(pos);
     if (pos.HalfmoveClock() >= 100 || IsRepetition(pos, ply) || IsMaterialDraw(pos))

@@ -73,6 +73,8 @@ private:
     int RootSearch(const Position& pos, int depth, int alpha, int beta);
     bool IsRepetition(const Position& pos, int ply) const;
     bool ShouldStop();
+    // Counts a node and starts its principal variation; false when the search must unwind.
+    bool EnterNode(int ply);
     void ScoreMoves(const Position& pos, const MoveList& list, int* scores, Move ttMove,
                     int ply) const;
     TTEntry* Probe(std::uint64_t key);
