@@ -73,7 +73,8 @@ void Searcher::SetHashMegabytes(int megabytes)
     const std::size_t wanted = static_cast<std::size_t>(megabytes) * 1024 * 1024 / sizeof(TTEntry);
     while (entries * 2 <= wanted)
         entries *= 2;
-    table_.assign(entries, TTEntry{});
+    // Allocated by the next search: an engine that is only set up and asked nothing stays small.
+    tableEntries_ = entries;
 }
 
 void Searcher::SetSkill(int level) { skill_ = std::clamp(level, 1, MaxSkill); }
@@ -432,6 +433,8 @@ Move Searcher::Search(const Position& root, const std::vector<std::uint64_t>& ea
     start_ = std::chrono::steady_clock::now();
     selDepth_ = 0;
     keys_ = earlierKeys;
+    if (table_.size() != tableEntries_)
+        table_.assign(tableEntries_, TTEntry{});
     ++age_;
     std::memset(killers_, 0, sizeof killers_);
     for (auto& side : history_)

@@ -82,6 +82,7 @@ private:
     void ReportIteration(int depth, int score, const Output& out);
 
     std::vector<TTEntry> table_;
+    std::size_t tableEntries_ = 0; // the size Hash asks for
     std::uint16_t age_ = 0;
     int skill_ = MaxSkill;
     std::mt19937_64 rng_{0x5eed};
