@@ -50,7 +50,7 @@ tsan-test: bootstrap
 # Every libFuzzer target (clang, ASan + UBSan) for FUZZ_SECONDS each, starting from the seeds in
 # tests/data/fuzz/<name>; what a run finds is kept in build-fuzz/corpus and build-fuzz/findings.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS  = saved_game fen pgn ini registry cmdline form png gif jpeg
+FUZZ_TARGETS  = saved_game fen pgn uci ini registry cmdline form png gif jpeg
 fuzz: bootstrap
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_FUZZERS=ON -DSANITIZE=address,undefined -DBUILD_BENCHMARKS=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))

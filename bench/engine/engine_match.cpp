@@ -1,11 +1,12 @@
 // engine_match: plays two UCI engines against each other from balanced openings, each opening
 // once with each colour, and adjudicates every game with the game's rules engine.
 //
-//   engine_match [--games N] [--tc SECONDS+INCREMENT] [--max-plies N] [--seed N]
+//   engine_match [--games N] [--tc SECONDS+INCREMENT] [--margin MS] [--max-plies N] [--seed N]
 //                -e PROGRAM [-o Name=Value]... -e PROGRAM [-o Name=Value]...
 //
-// PROGRAM "random" is a built-in random mover; a program without '/' is looked up in PATH and
-// /usr/games; "chess-engine" is the one beside this program. Games end by checkmate,
+// --margin is how far past its clock a move may come (default 100 ms: a loaded machine delays
+// the answers). PROGRAM "random" is a built-in random mover; a program without '/' is looked up in
+// PATH and /usr/games; "chess-engine" is the one beside this program. Games end by checkmate,
 // stalemate, the fifty-move rule, threefold repetition, bare material, a fallen flag, an illegal
 // or missing move, or as a draw after --max-plies. Prints one line per game and the score of
 // the first engine with an Elo difference estimate.
@@ -38,7 +39,7 @@ constexpr const char* Openings[] = {
     "d2d4 g8f6 g1f3 e7e6", "e2e4 g7g6 d2d4 f8g7", "e2e4 e7e5 b1c3 g8f6", "c2c4 g8f6 b1c3 e7e6",
 };
 
-struct EngineSpec {
+struct EngineSetup {
     std::string program;
     std::vector<std::pair<std::string, std::string>> options;
     bool Random() const { return program == "random"; }
@@ -52,7 +53,7 @@ struct EngineSpec {
 };
 
 struct Player {
-    EngineSpec spec;
+    EngineSetup setup;
     std::unique_ptr<bench::UciProcess> process;
 };
 
@@ -150,7 +151,7 @@ struct Result {
 };
 
 Result PlayGame(Player& white, Player& black, const std::string& opening, std::int64_t baseMs,
-                std::int64_t incMs, int maxPlies, std::mt19937_64& rng)
+                std::int64_t incMs, std::int64_t marginMs, int maxPlies, std::mt19937_64& rng)
 {
     TFenPosition position;
     std::string error;
@@ -217,7 +218,7 @@ Result PlayGame(Player& white, Player& black, const std::string& opening, std::i
 
         Player& mover = turn == TPieceColor::White ? white : black;
         std::string move;
-        if (mover.spec.Random()) {
+        if (mover.setup.Random()) {
             move = legal[rng() % legal.size()];
         } else {
             auto& process = *mover.process;
@@ -233,8 +234,11 @@ Result PlayGame(Player& white, Player& black, const std::string& opening, std::i
             clock[static_cast<int>(turn)] -= used;
             if (!line)
                 return {-side, "no answer", plies};
-            if (clock[static_cast<int>(turn)] < 0)
-                return {-side, "time forfeit", plies};
+            if (clock[static_cast<int>(turn)] < -marginMs)
+                return {-side,
+                        "time forfeit (" + std::to_string(-clock[static_cast<int>(turn)]) +
+                            " ms over)",
+                        plies};
             clock[static_cast<int>(turn)] += incMs;
             move = line->substr(9, line->find(' ', 9) - 9);
         }
@@ -245,8 +249,10 @@ Result PlayGame(Player& white, Player& black, const std::string& opening, std::i
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: engine_match [--games N] [--tc S+I] [--max-plies N] [--seed N] "
-                         "-e PROGRAM [-o Name=Value]... -e PROGRAM [-o Name=Value]...\n");
+    std::fprintf(
+        stderr,
+        "usage: engine_match [--games N] [--tc S+I] [--margin MS] [--max-plies N] [--seed N] "
+        "-e PROGRAM [-o Name=Value]... -e PROGRAM [-o Name=Value]...\n");
     return 2;
 }
 
@@ -255,9 +261,10 @@ int Usage()
 int main(int argc, char** argv)
 {
     int games = 40, maxPlies = 400;
+    std::int64_t marginMs = 100;
     double base = 10, inc = 0.1;
     std::uint64_t seed = 1;
-    std::vector<EngineSpec> specs;
+    std::vector<EngineSetup> setups;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc)
@@ -267,6 +274,8 @@ int main(int argc, char** argv)
             games = std::atoi(value.c_str());
         else if (arg == "--max-plies")
             maxPlies = std::atoi(value.c_str());
+        else if (arg == "--margin")
+            marginMs = std::atoll(value.c_str());
         else if (arg == "--seed")
             seed = std::strtoull(value.c_str(), nullptr, 10);
         else if (arg == "--tc") {
@@ -274,30 +283,30 @@ int main(int argc, char** argv)
             const auto plus = value.find('+');
             inc = plus == std::string::npos ? 0 : std::atof(value.c_str() + plus + 1);
         } else if (arg == "-e")
-            specs.push_back({value, {}});
-        else if (arg == "-o" && !specs.empty() && value.find('=') != std::string::npos)
-            specs.back().options.push_back(
+            setups.push_back({value, {}});
+        else if (arg == "-o" && !setups.empty() && value.find('=') != std::string::npos)
+            setups.back().options.push_back(
                 {value.substr(0, value.find('=')), value.substr(value.find('=') + 1)});
         else
             return Usage();
     }
-    if (specs.size() != 2 || games < 1 || base <= 0)
+    if (setups.size() != 2 || games < 1 || base <= 0)
         return Usage();
 
     Player players[2];
     for (int i = 0; i < 2; ++i) {
-        players[i].spec = specs[static_cast<std::size_t>(i)];
-        if (players[i].spec.Random())
+        players[i].setup = setups[static_cast<std::size_t>(i)];
+        if (players[i].setup.Random())
             continue;
-        std::string program = players[i].spec.program;
+        std::string program = players[i].setup.program;
         program =
             program == "chess-engine" ? bench::OwnFolder() + program : bench::FindProgram(program);
         players[i].process = std::make_unique<bench::UciProcess>();
         std::string error;
         if (program.empty() ||
-            !players[i].process->Start(program, {}, players[i].spec.options, error)) {
+            !players[i].process->Start(program, {}, players[i].setup.options, error)) {
             std::fprintf(stderr, "engine_match: cannot start %s: %s\n",
-                         players[i].spec.program.c_str(), error.c_str());
+                         players[i].setup.program.c_str(), error.c_str());
             return 1;
         }
     }
@@ -310,13 +319,13 @@ int main(int argc, char** argv)
         Player& white = firstIsWhite ? players[0] : players[1];
         Player& black = firstIsWhite ? players[1] : players[0];
         const Result r = PlayGame(white, black, opening, static_cast<std::int64_t>(base * 1000),
-                                  static_cast<std::int64_t>(inc * 1000), maxPlies, rng);
+                                  static_cast<std::int64_t>(inc * 1000), marginMs, maxPlies, rng);
         const int forFirst = firstIsWhite ? r.score : -r.score;
         wins += forFirst > 0;
         losses += forFirst < 0;
         draws += forFirst == 0;
         std::printf("game %d (%s): %s-%s %s after %d plies, %s\n", g + 1, opening.c_str(),
-                    white.spec.Label().c_str(), black.spec.Label().c_str(),
+                    white.setup.Label().c_str(), black.setup.Label().c_str(),
                     r.score > 0   ? "1-0"
                     : r.score < 0 ? "0-1"
                                   : "1/2",
@@ -324,8 +333,8 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     const double score = (wins + 0.5 * draws) / games;
-    std::printf("%s vs %s: +%d -%d =%d, score %.1f%%", players[0].spec.Label().c_str(),
-                players[1].spec.Label().c_str(), wins, losses, draws, 100 * score);
+    std::printf("%s vs %s: +%d -%d =%d, score %.1f%%", players[0].setup.Label().c_str(),
+                players[1].setup.Label().c_str(), wins, losses, draws, 100 * score);
     if (score > 0 && score < 1)
         std::printf(", Elo difference %+.0f", -400 * std::log10(1 / score - 1));
     std::printf("\n");

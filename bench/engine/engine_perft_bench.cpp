@@ -1,8 +1,11 @@
 // bench_engine_perft [depth]: "go perft <depth>" (default 6) on the start position and five
 // standard positions, by chess-engine and by Stockfish in the same run. Prints nodes per second
 // of each and the ratio of the totals; fails when a count differs or chess-engine is slower than
-// half of Stockfish. Without Stockfish only chess-engine is measured.
+// half of Stockfish. Speeds are nodes per second of processor time (wall time for runs under a
+// tenth of a second), so that other work on the machine skews them less. Without Stockfish only
+// chess-engine is measured.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +26,8 @@ constexpr const char* Positions[][2] = {
 
 struct Run {
     std::uint64_t nodes = 0;
-    double seconds = 0;
+    double seconds = 0; // processor time of the engine
+    double wall = 0;
     bool ok = false;
 };
 
@@ -35,9 +39,14 @@ Run Perft(bench::UciProcess& engine, const char* fen, int depth)
     if (!engine.WaitFor("readyok", 10000))
         return run;
     const auto start = std::chrono::steady_clock::now();
+    const double cpu = engine.CpuSeconds();
     engine.Send("go perft " + std::to_string(depth));
     const auto line = engine.WaitFor("Nodes searched", 3600 * 1000);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The processor time counts in ticks; a run shorter than a few ticks is taken by the clock.
+    run.seconds = std::max(engine.CpuSeconds() - cpu, 0.0);
+    if (run.seconds < 0.1)
+        run.seconds = run.wall;
     if (!line)
         return run;
     run.nodes = std::strtoull(line->substr(line->find(':') + 1).c_str(), nullptr, 10);
@@ -90,8 +99,8 @@ int main(int argc, char** argv)
     }
     if (compare && ourSeconds > 0) {
         const double ratio = theirSeconds / ourSeconds;
-        std::printf("total: chess-engine %.2f s, stockfish %.2f s, speed ratio %.2f (budget >= "
-                    "0.5)\n",
+        std::printf("total processor time: chess-engine %.2f s, stockfish %.2f s, speed ratio "
+                    "%.2f (budget >= 0.5)\n",
                     ourSeconds, theirSeconds, ratio);
         failed = failed || ratio < 0.5;
     }

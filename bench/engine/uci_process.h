@@ -29,6 +29,9 @@ public:
     // engine ended or timeoutMs passed.
     std::optional<std::string> WaitFor(const std::string& prefix, std::int64_t timeoutMs);
     void Stop();
+    // Processor time the engine has used so far (user and system), in seconds; on a shared
+    // machine a fairer measure of its speed than the time it took to answer.
+    double CpuSeconds() const;
 
 private:
     chess::ChildProcess process_;

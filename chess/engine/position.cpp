@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "chess/engine/words.h"
+
 namespace chess::engine {
 
 namespace {
@@ -63,22 +65,6 @@ constexpr std::uint8_t CastleMask(int sq)
 }
 
 constexpr const char* PieceLetters = "PNBRQKpnbrqk";
-
-std::vector<std::string_view> Fields(std::string_view text)
-{
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-            ++i;
-        const std::size_t start = i;
-        while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])))
-            ++i;
-        if (i > start)
-            out.push_back(text.substr(start, i - start));
-    }
-    return out;
-}
 
 bool ParseCounter(std::string_view text, int limit, int& value)
 {
@@ -152,7 +138,7 @@ void Position::UpdateCheckInfo()
 
 bool Position::SetFen(std::string_view fen, std::string& error)
 {
-    const auto fields = Fields(fen);
+    const auto fields = SplitWords(fen);
     if (fields.size() < 2 || fields.size() > 6 || fields.size() == 5) {
         error = "a FEN has 2 to 6 fields";
         return false;

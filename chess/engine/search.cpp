@@ -73,7 +73,8 @@ void Searcher::SetHashMegabytes(int megabytes)
     const std::size_t wanted = static_cast<std::size_t>(megabytes) * 1024 * 1024 / sizeof(TTEntry);
     while (entries * 2 <= wanted)
         entries *= 2;
-    table_.assign(entries, TTEntry{});
+    // Allocated by the next search: an engine that is only set up and asked nothing stays small.
+    tableEntries_ = entries;
 }
 
 void Searcher::SetSkill(int level) { skill_ = std::clamp(level, 1, MaxSkill); }
@@ -171,13 +172,20 @@ static void PickNext(MoveList& list, int* scores, int i)
     std::swap(scores[i], scores[best]);
 }
 
-int Searcher::Quiesce(const Position& pos, int alpha, int beta, int ply)
+bool Searcher::EnterNode(int ply)
 {
     pvLength_[ply] = ply;
     if (ShouldStop())
-        return 0;
+        return false;
     ++nodes_;
     selDepth_ = std::max(selDepth_, ply);
+    return true;
+}
+
+int Searcher::Quiesce(const Position& pos, int alpha, int beta, int ply)
+{
+    if (!EnterNode(ply))
+        return 0;
     if (ply >= MaxPly - 1)
         return Evaluate(pos);
     if (IsMaterialDraw(pos))
@@ -227,13 +235,10 @@ int Searcher::Quiesce(const Position& pos, int alpha, int beta, int ply)
 int Searcher::AlphaBeta(const Position& pos, int depth, int alpha, int beta, int ply, bool pvNode,
                         bool allowNull)
 {
-    pvLength_[ply] = ply;
     if (depth <= 0)
         return Quiesce(pos, alpha, beta, ply);
-    if (ShouldStop())
+    if (!EnterNode(ply))
         return 0;
-    ++nodes_;
-    selDepth_ = std::max(selDepth_, ply);
     if (ply >= MaxPly - 1)
         return Evaluate(pos);
     if (pos.HalfmoveClock() >= 100 || IsRepetition(pos, ply) || IsMaterialDraw(pos))
@@ -428,6 +433,8 @@ Move Searcher::Search(const Position& root, const std::vector<std::uint64_t>& ea
     start_ = std::chrono::steady_clock::now();
     selDepth_ = 0;
     keys_ = earlierKeys;
+    if (table_.size() != tableEntries_)
+        table_.assign(tableEntries_, TTEntry{});
     ++age_;
     std::memset(killers_, 0, sizeof killers_);
     for (auto& side : history_)

@@ -73,6 +73,8 @@ private:
     int RootSearch(const Position& pos, int depth, int alpha, int beta);
     bool IsRepetition(const Position& pos, int ply) const;
     bool ShouldStop();
+    // Counts a node and starts its principal variation; false when the search must unwind.
+    bool EnterNode(int ply);
     void ScoreMoves(const Position& pos, const MoveList& list, int* scores, Move ttMove,
                     int ply) const;
     TTEntry* Probe(std::uint64_t key);
@@ -80,6 +82,7 @@ private:
     void ReportIteration(int depth, int score, const Output& out);
 
     std::vector<TTEntry> table_;
+    std::size_t tableEntries_ = 0; // the size Hash asks for
     std::uint16_t age_ = 0;
     int skill_ = MaxSkill;
     std::mt19937_64 rng_{0x5eed};

@@ -4,25 +4,11 @@
 #include <cctype>
 #include <charconv>
 
+#include "chess/engine/words.h"
+
 namespace chess::engine {
 
 namespace {
-
-std::vector<std::string_view> Tokens(std::string_view line)
-{
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
-            ++i;
-        const std::size_t start = i;
-        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
-            ++i;
-        if (i > start)
-            out.push_back(line.substr(start, i - start));
-    }
-    return out;
-}
 
 // Echoed input is cut short and kept printable, so one bad line gives one short reply line.
 std::string Quote(std::string_view text)
@@ -102,7 +88,7 @@ void UciEngine::Finish()
 
 bool UciEngine::Handle(std::string_view line)
 {
-    const auto tokens = Tokens(line);
+    const auto tokens = SplitWords(line);
     if (tokens.empty())
         return true;
     const std::string_view command = tokens[0];

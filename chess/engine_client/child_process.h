@@ -22,6 +22,7 @@ public:
     bool Start(const std::string& program, const std::vector<std::string>& args,
                std::string& error);
     bool Running() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
 
     // The line and a newline; false when the program does not take it.
     bool WriteLine(const std::string& line);

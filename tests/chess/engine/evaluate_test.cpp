@@ -4,18 +4,12 @@
 #include <string>
 
 #include "chess/engine/evaluate.h"
+#include "tests/chess/engine/engine_test_util.h"
 
 using namespace chess::engine;
+using engine_test::FromFen;
 
 namespace {
-
-Position FromFen(const std::string& fen)
-{
-    Position pos;
-    std::string error;
-    EXPECT_TRUE(pos.SetFen(fen, error)) << fen << ": " << error;
-    return pos;
-}
 
 // The same position with the colours exchanged and the board turned upside down.
 std::string Mirror(const Position& pos)

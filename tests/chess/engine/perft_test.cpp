@@ -5,18 +5,12 @@
 #include "chess/engine/position.h"
 #include "chess/rules/fen.h"
 #include "chess/rules/perft.h"
+#include "tests/chess/engine/engine_test_util.h"
 
 using namespace chess::engine;
+using engine_test::FromFen;
 
 namespace {
-
-Position FromFen(const std::string& fen)
-{
-    Position pos;
-    std::string error;
-    EXPECT_TRUE(pos.SetFen(fen, error)) << fen << ": " << error;
-    return pos;
-}
 
 struct PerftCase {
     const char* name;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "chess/engine_client/child_process.h"
 #include "chess/engine_client/engine_finder.h"
 #include "chess/engine_client/uci_client.h"
 #include "platform/core/application_core.h"
@@ -193,4 +194,21 @@ TEST(EngineFinderTest, FindsTheBuiltInEngineAndInstalledOnes)
     const auto without = FindEngines((root / "program").string(), searchPath);
     ASSERT_FALSE(without.empty());
     EXPECT_FALSE(without[0].BuiltIn);
+}
+
+TEST(ChildProcessTest, WritesNeverBlockOnAProgramThatDoesNotRead)
+{
+    ChildProcess child;
+    std::string error;
+    ASSERT_TRUE(child.Start("/bin/sleep", {"30"}, error)) << error;
+    // The socket fills up; from then on lines are refused instead of waiting for the reader.
+    const std::string line(1000, 'x');
+    int written = 0;
+    while (written < 100000 && child.WriteLine(line))
+        ++written;
+    EXPECT_LT(written, 100000);
+    EXPECT_GT(written, 0);
+    child.Kill();
+    EXPECT_FALSE(child.Running());
+    EXPECT_TRUE(child.Reap());
 }
