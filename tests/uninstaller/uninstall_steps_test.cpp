@@ -14,6 +14,7 @@
 #include <set>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace uninstall_test {
 namespace {
@@ -388,8 +389,21 @@ platform::StartResult StartProbe(const fs::path& program)
     return started;
 }
 
+// Ends the probes a test started, whatever way the test leaves: a probe left running would be
+// found by every later test that looks for running programs.
+struct ProbeReaper {
+    std::vector<std::int32_t> pids;
+    ~ProbeReaper()
+    {
+        for (const std::int32_t pid : pids)
+            if (pid > 0 && platform::ProcessById(pid))
+                platform::EndProcess(pid, platform::EndMode::Force);
+    }
+};
+
 TEST(UninstallSteps, TheRunningApplicationIsWhatRunsFromTheInstallFolderNotANamesake)
 {
+    ProbeReaper reaper;
     Install install;
     install.Create();
     install.WriteReport(test_support::TempDir() / "report.ini");
@@ -399,12 +413,14 @@ TEST(UninstallSteps, TheRunningApplicationIsWhatRunsFromTheInstallFolderNotAName
 
     // A program of the same file name from another folder is not the application.
     const platform::StartResult namesake = StartProbe(test_support::TempDir() / "elsewhere/Game");
+    reaper.pids.push_back(namesake.pid);
     ASSERT_TRUE(namesake.started);
     EXPECT_FALSE(uninstaller::AppIsRunning());
 
     // Every program file inside the install folder counts, whatever its name.
     const platform::StartResult game = StartProbe(install.exe);
     const platform::StartResult helper = StartProbe(install.folder / "Assets/helper");
+    reaper.pids.insert(reaper.pids.end(), {game.pid, helper.pid});
     ASSERT_TRUE(game.started && helper.started);
     ASSERT_TRUE(uninstaller::AppIsRunning());
     std::set<std::pair<std::int32_t, std::string>> found;
@@ -424,7 +440,6 @@ TEST(UninstallSteps, TheRunningApplicationIsWhatRunsFromTheInstallFolderNotAName
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(uninstaller::AppIsRunning());
     EXPECT_TRUE(platform::ProcessById(namesake.pid).has_value()) << "the namesake still runs";
-    platform::EndProcess(namesake.pid, platform::EndMode::Force);
 }
 
 } // namespace
