@@ -124,7 +124,8 @@ TEST(ChessEndToEnd, UndoRedoAndCopyTheGameWithRealKeys)
                                  "[Round \"?\"]\n[White \"?\"]\n[Black \"?\"]\n"
                                  "[Result \"*\"]\n\n1. e4 e5 *\n";
     EXPECT_TRUE(WaitFor([&] {
-        return Run({"xclip", "-o", "-selection", "clipboard"}, {x.DisplayEnv()}, clip) == 0 &&
+        return test_support::Run({"xclip", "-o", "-selection", "clipboard"}, {x.DisplayEnv()},
+                                 clip) == 0 &&
                ReadFile(clip) == expected;
     })) << ReadFile(clip)
         << ReadFile(output);
