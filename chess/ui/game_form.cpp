@@ -107,6 +107,11 @@ void TGameForm::FormCreate(TObject*)
     FGame.SelectedCell = NoCell;
     FHistory.Options() = ReadGameOptions(FDataFolder);
     FHistory.OnChange = [this] { HistoryChanged(); };
+    // Shortcuts act when pressed: players often let go of Ctrl before the letter.
+    OnKeyDown = [this](TObject*, std::uint16_t& Key, platform::TShiftState Shift) {
+        if (Shift.Contains(platform::ssCtrl) && HistoryKey(Key, Shift))
+            Key = 0;
+    };
     FGame.NewGame();
     LoadSavedGameAtStart(FGame, FDataFolder, *this);
     FHistory.Restore(FDataFolder);
@@ -153,7 +158,7 @@ void TGameForm::ScaleInterface()
 
 void TGameForm::FormKeyUp(TObject*, std::uint16_t& Key, platform::TShiftState Shift)
 {
-    if (HistoryKey(Key, Shift))
+    if (!Shift.Contains(platform::ssCtrl) && HistoryKey(Key, Shift))
         return;
     switch (Key) {
     case 'H':

@@ -117,7 +117,7 @@ TEST(ChessEndToEnd, UndoRedoAndCopyTheGameWithRealKeys)
     click(CellCentre(5, 2));
     // Two back and one forward leave 1. e4 e5.
     for (const char* key : {"ctrl+z", "ctrl+z", "ctrl+y", "ctrl+c"})
-        ASSERT_EQ(x.Tool({"key", "--window", id, key}), 0);
+        ASSERT_EQ(x.Tool({"key", key}), 0);
 
     const std::string clip = (TempDir() / "clipboard.txt").string();
     const std::string expected = "[Event \"?\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n"
