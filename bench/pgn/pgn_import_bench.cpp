@@ -23,8 +23,8 @@ namespace {
 
 constexpr int GameCount = 10000;
 
-const char* const Comments[] = {"a sharp line",       "the usual plan",   "White is better",
-                                "only move",          "a known trap",     "time trouble",
+const char* const Comments[] = {"a sharp line",      "the usual plan",    "White is better",
+                                "only move",         "a known trap",      "time trouble",
                                 "with the idea Nf5", "the decisive error"};
 const char* const Nags[] = {"$1", "$2", "$3", "$4", "$6", "$10", "$14", "$18"};
 
@@ -103,10 +103,9 @@ int main(int argc, char** argv)
 {
     const bool makeOnly = argc > 2 && std::string(argv[1]) == "--make";
     const std::string path =
-        makeOnly ? argv[2]
-        : argc > 1
-            ? argv[1]
-            : (std::filesystem::temp_directory_path() / "bench-10000-games.pgn").string();
+        makeOnly   ? argv[2]
+        : argc > 1 ? argv[1]
+                   : (std::filesystem::temp_directory_path() / "bench-10000-games.pgn").string();
     if (makeOnly || !std::filesystem::exists(path)) {
         MakeFile(path);
         if (makeOnly)

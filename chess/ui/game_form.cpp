@@ -115,6 +115,11 @@ void TGameForm::FormCreate(TObject*)
     FGame.SelectedCell = NoCell;
     FHistory.Options() = ReadGameOptions(FDataFolder);
     FHistory.OnChange = [this] { HistoryChanged(); };
+    // Shortcuts act when pressed: players often let go of Ctrl before the letter.
+    OnKeyDown = [this](TObject*, std::uint16_t& Key, platform::TShiftState Shift) {
+        if (Shift.Contains(platform::ssCtrl) && HistoryKey(Key, Shift))
+            Key = 0;
+    };
     FGame.NewGame();
     LoadSavedGameAtStart(FGame, FDataFolder, *this);
     FHistory.Restore(FDataFolder);
@@ -162,8 +167,9 @@ void TGameForm::ScaleInterface()
 
 void TGameForm::FormKeyUp(TObject*, std::uint16_t& Key, platform::TShiftState Shift)
 {
-    // Keyboard play first: while the move box is open it takes every key.
-    if (FBoardView.KeyUp(Key, Shift) || HistoryKey(Key, Shift))
+    // Keyboard play first: while the move box is open it takes every key. Ctrl shortcuts act when
+    // their key goes down.
+    if (FBoardView.KeyUp(Key, Shift) || (!Shift.Contains(platform::ssCtrl) && HistoryKey(Key, Shift)))
         return;
     switch (Key) {
     case 'H':

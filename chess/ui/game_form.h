@@ -186,6 +186,9 @@ private:
     int MoveListWidth() const;
     void PaintHistoryButtons(platform::TCanvas& C);
     void PaintMoveList(platform::TCanvas& C);
+    void SetMoveListFont(platform::TCanvas& C) const;
+    // Works out the row height and the first row shown (the end, and the current move).
+    void ScrollMoveList(platform::TCanvas& C);
     bool MoveListClick(TPoint P);
     void HistoryChanged();
     // The game-over dialog names why the game ended under its title.

@@ -212,6 +212,7 @@ void TGameForm::LayoutHistory()
         const int right = DrawBox->ClientWidth() - 20;
         FMoveListRect =
             platform::Rect(right - MoveListWidth() + 20, FBoardRect.Top, right, FBoardRect.Bottom);
+        ScrollMoveList(DrawBox->Canvas());
     }
 }
 
@@ -257,26 +258,39 @@ void TGameForm::PaintHistoryButtons(platform::TCanvas& C)
 
 // ---- Move list -----------------------------------------------------------------------------
 
+void TGameForm::SetMoveListFont(platform::TCanvas& C) const
+{
+    C.Font().SetName("Segoe UI");
+    C.Font().SetSize(std::max(6, Font()->Size()));
+    C.Font().SetColor(ListText);
+}
+
+void TGameForm::ScrollMoveList(platform::TCanvas& C)
+{
+    SetMoveListFont(C);
+    FMoveListRowHeight = std::max(1, C.TextHeight("1.") + 6);
+    const TGameRecord& record = FHistory.Record();
+    const int rows = RowCount(record);
+    const int visible = std::max(1, (FMoveListRect.Height() - 12) / FMoveListRowHeight);
+    // The end of the game is in view, and so is the current move.
+    FMoveListFirstRow = std::max(0, rows - visible);
+    const int currentRow = (record.Ply() - 1 + FirstRowOffset(record)) / 2;
+    if (record.Ply() > 0 && currentRow < FMoveListFirstRow)
+        FMoveListFirstRow = currentRow;
+}
+
 void TGameForm::PaintMoveList(platform::TCanvas& C)
 {
     const TRect area = FMoveListRect;
     if (area.Width() <= 0 || area.Height() <= 0)
         return;
     tav::AlphaFillRect(C, area, platform::clBlack, 110);
-    C.Font().SetName("Segoe UI");
-    C.Font().SetSize(std::max(6, Font()->Size()));
-    C.Font().SetColor(ListText);
-    FMoveListRowHeight = std::max(1, C.TextHeight("1.") + 6);
-
+    SetMoveListFont(C);
+    ScrollMoveList(C);
     const TGameRecord& record = FHistory.Record();
     const int offset = FirstRowOffset(record);
     const int rows = RowCount(record);
     const int visible = std::max(1, (area.Height() - 12) / FMoveListRowHeight);
-    // The end of the game is in view, and so is the current move.
-    FMoveListFirstRow = std::max(0, rows - visible);
-    const int currentRow = (record.Ply() - 1 + offset) / 2;
-    if (record.Ply() > 0 && currentRow < FMoveListFirstRow)
-        FMoveListFirstRow = currentRow;
 
     const int numberWidth = area.Width() / 5;
     const int moveWidth = (area.Width() - numberWidth) / 2;
@@ -336,8 +350,10 @@ void TGameForm::HistoryChanged()
 {
     if (ButtonBox)
         ButtonBox->Invalidate();
-    if (DrawBox && FHistory.Options().ShowMoveList)
+    if (DrawBox && FHistory.Options().ShowMoveList) {
+        ScrollMoveList(DrawBox->Canvas());
         DrawBox->Invalidate();
+    }
 }
 
 void TGameForm::ShowEndReason(platform::TForm& Dialog, const std::string& Reason)

@@ -1,6 +1,6 @@
 // Plays a few moves in the real game window on the headless backend and writes what a player
 // sees at each step as PNG files: the board, a selection, a drag, the open button bar, a
-// notification, the five dialogs and full screen.
+// notification, the move list, the dialogs and full screen.
 
 #include <cstdio>
 #include <functional>
@@ -113,6 +113,18 @@ int main(int argc, char** argv)
     Form->ShowNotification("Saved game!");
     Shot(*Form, "notification");
 
+    // The move list beside the board, one move taken back: the current move is marked and the
+    // move that can be redone is greyed.
+    for (const char* cell : {"b8", "c6", "d2", "d3", "g8", "f6", "c1", "g5", "f8", "e7"})
+        ClickCell(cell);
+    MoveTo(*Form, 5, 300);
+    Key(*Form, 'M');
+    Key(*Form, 'Z', platform::backend::kCtrl);
+    Shot(*Form, "move-list");
+    Key(*Form, 'M');
+    OnDialog("dialog-game-options", [](platform::TCustomForm& F) { CloseWith(F, 1); });
+    Form->ShowGameOptions();
+
     OnDialog("dialog-error", [](platform::TCustomForm& F) { CloseWith(F, 1); });
     Form->MakeError("Texture error",
                     "The textures could not be loaded. The defaults have been restored.");
@@ -124,6 +136,9 @@ int main(int argc, char** argv)
     Form->ShowPromotionDialog();
     OnDialog("dialog-win", [](platform::TCustomForm& F) { CloseWith(F, 1); });
     Form->ShowGameOverDialog("White won!");
+    Form->Game().EndReason = "Draw by threefold repetition";
+    OnDialog("dialog-win-reason", [](platform::TCustomForm& F) { CloseWith(F, 1); });
+    Form->ShowGameOverDialog("It's a tie!");
 
     Key(*Form, platform::VK_F11);
     Form->RedrawAll();

@@ -135,6 +135,9 @@ TEST(PgnTest, BadTextsSayWhereAndWhatWasExpected)
         {"1. e4 $x", 1, 8, "annotation"},
         {"1. e4 e5 2. @", 1, 13, "found '@'"},
         {"1. e4 12x4", 1, 7, "found '12x4'"},
+        // Positions no game reaches are read without harm.
+        {"[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n1. e4", 2, 4, "illegal move 'e4'"},
+        {"[FEN \"K6P/8/8/8/8/8/8/8 w - - 0 1\"]\n1. Kb7 Kc6", 2, 8, "for Black"},
     };
     for (const Case& c : cases) {
         TGameRecord record;

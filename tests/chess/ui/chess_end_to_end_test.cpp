@@ -117,14 +117,15 @@ TEST(ChessEndToEnd, UndoRedoAndCopyTheGameWithRealKeys)
     click(CellCentre(5, 2));
     // Two back and one forward leave 1. e4 e5.
     for (const char* key : {"ctrl+z", "ctrl+z", "ctrl+y", "ctrl+c"})
-        ASSERT_EQ(x.Tool({"key", "--window", id, key}), 0);
+        ASSERT_EQ(x.Tool({"key", key}), 0);
 
     const std::string clip = (TempDir() / "clipboard.txt").string();
     const std::string expected = "[Event \"?\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n"
                                  "[Round \"?\"]\n[White \"?\"]\n[Black \"?\"]\n"
                                  "[Result \"*\"]\n\n1. e4 e5 *\n";
     EXPECT_TRUE(WaitFor([&] {
-        return Run({"xclip", "-o", "-selection", "clipboard"}, {x.DisplayEnv()}, clip) == 0 &&
+        return test_support::Run({"xclip", "-o", "-selection", "clipboard"}, {x.DisplayEnv()},
+                                 clip) == 0 &&
                ReadFile(clip) == expected;
     })) << ReadFile(clip)
         << ReadFile(output);

@@ -11,6 +11,7 @@
 #include "chess/ui/game_options_form.h"
 #include "chess/ui/win_form.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/keys.h"
 #include "tests/chess/record/record_test_util.h"
@@ -157,6 +158,28 @@ TEST_F(GameHistoryTest, CopiesPgnAndFenAndPastesEitherAsOneUndoableStep)
     EXPECT_EQ(Form->Game().Turn, TPieceColor::Black);
     EXPECT_EQ(Form->History().Record().Length(), 0);
     EXPECT_TRUE(Form->Game().GameActive);
+}
+
+TEST_F(GameHistoryTest, ExportsAndImportsPgnFilesThroughTheChooser)
+{
+    Move("d2", "d4");
+    Move("g8", "f6");
+    const std::string path = (std::filesystem::temp_directory_path() / "my game").string();
+    platform::SetFileDialogHook(
+        [&](const std::string&, const std::string&) -> std::optional<std::string> { return path; });
+    Form->ExportGame();
+    EXPECT_NE(test_support::ReadFile(path + ".pgn").find("1. d4 Nf6 *"), std::string::npos)
+        << "the extension is added";
+    const std::string fen = Fen();
+    Key('N');
+    platform::SetFileDialogHook(
+        [&](const std::string&, const std::string&) -> std::optional<std::string> {
+            return path + ".pgn";
+        });
+    Form->ImportGame();
+    platform::SetFileDialogHook({});
+    EXPECT_EQ(Fen(), fen);
+    EXPECT_EQ(Form->History().Record().Length(), 2);
 }
 
 TEST_F(GameHistoryTest, ABadPasteChangesNothingAndSaysWhere)
