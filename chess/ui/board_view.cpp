@@ -69,6 +69,13 @@ bool TBoardView::FollowOrientation()
 {
     if (WantFlipped() == FMapping.Flipped)
         return false;
+    // The board as it stood fades out over the turned one.
+    if (FForm.Settings().EnableAnimations && FPicture.Width() > 0) {
+        FFadeFrom.Assign(FPicture);
+        FFadeStart = platform::CurrentClock().Now();
+        FFading = true;
+        StartTimer();
+    }
     Layout(FMapping.Board);
     // The pointer now lies over another cell.
     TGame& game = FForm.Game();
@@ -168,12 +175,7 @@ void TBoardView::BeginRender()
     if (FSnapshotTaken && !FAnimation.Running() && FAnimateNext) {
         if (FAnimation.Start(FSnapshot, board, platform::CurrentClock().Now())) {
             FSnapshotTaken = false;
-            if (!FTimer) {
-                FTimer = new platform::TTimer(&FForm);
-                FTimer->SetInterval(FrameIntervalMs);
-                FTimer->OnTimer = [this](TObject*) { AnimationStep(); };
-            }
-            FTimer->SetEnabled(true);
+            StartTimer();
         }
     }
 }
@@ -271,8 +273,27 @@ void TBoardView::InvalidateBoardRect(const TRect& R)
 
 // ---- Painting over the board picture -----------------------------------------------------------
 
+void TBoardView::StartTimer()
+{
+    if (!FTimer) {
+        FTimer = new platform::TTimer(&FForm);
+        FTimer->SetInterval(FrameIntervalMs);
+        FTimer->OnTimer = [this](TObject*) { AnimationStep(); };
+    }
+    FTimer->SetEnabled(true);
+}
+
 void TBoardView::PaintPieces(platform::TCanvas& Canvas)
 {
+    if (FFading) {
+        const double t =
+            std::chrono::duration<double, std::milli>(platform::CurrentClock().Now() - FFadeStart)
+                .count() /
+            TPieceAnimation::DurationMs;
+        if (t < 1.0)
+            Canvas.Draw(FMapping.Board.Left, FMapping.Board.Top, FFadeFrom,
+                        static_cast<std::uint8_t>(std::lround(255 * (1.0 - std::max(t, 0.0)))));
+    }
     if (!FAnimation.Running())
         return;
     const double share = FAnimation.Progress(platform::CurrentClock().Now());
@@ -499,15 +520,24 @@ void TBoardView::FinishAnimation()
         cells.push_back(s.To);
     }
     FAnimation.Finish();
-    if (FTimer)
+    if (FTimer && !FFading)
         FTimer->SetEnabled(false);
     RedrawCells(cells);
 }
 
 void TBoardView::AnimationStep()
 {
+    if (FFading) {
+        const auto elapsed = platform::CurrentClock().Now() - FFadeStart;
+        if (elapsed >= std::chrono::milliseconds(TPieceAnimation::DurationMs)) {
+            FFading = false;
+            FFadeFrom.Clear();
+        }
+        InvalidateBoardRect(FMapping.Board);
+    }
     if (!FAnimation.Running()) {
-        FTimer->SetEnabled(false);
+        if (!FFading)
+            FTimer->SetEnabled(false);
         return;
     }
     if (FAnimation.Over(platform::CurrentClock().Now())) {

@@ -315,6 +315,16 @@ TEST_F(BoardViewTest, AClickClickMoveGlidesWhileTheBoardAlreadyHoldsIt)
     Release(*Form, to.X, to.Y);
     EXPECT_EQ(At("e4").Piece, TPiece::Pawn);
     EXPECT_FALSE(View().Animation().Running());
+
+    // With the side to move at the bottom, the turned board fades in after a move.
+    View().Options.Orientation = TBoardOrientation::SideToMove;
+    Move("g8", "f6");
+    EXPECT_FALSE(View().Flipped());
+    EXPECT_TRUE(View().Fading());
+    clock->AdvanceMs(TPieceAnimation::DurationMs + 20);
+    test_support::Serve();
+    EXPECT_FALSE(View().Fading());
+    EXPECT_FALSE(View().Animation().Running());
 }
 
 } // namespace
