@@ -5,6 +5,7 @@
 
 #include "chess/rules/move_rules.h"
 #include "chess/ui/game_form.h"
+#include "chess/ui/game_options_form.h"
 #include "chess/ui/move_text.h"
 #include "platform/ui/keys.h"
 #include "tav/gdi.h"
@@ -385,6 +386,9 @@ bool TBoardView::KeyUp(std::uint16_t Key, platform::TShiftState Shift)
     switch (Key) {
     case 'F':
         TurnByHand();
+        return true;
+    case 'O':
+        ShowGameOptions(FForm);
         return true;
     case platform::VK_RETURN:
         FBoxOpen = true;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "chess/storage/settings.h"
+#include "chess/ui/game_options_form.h"
 #include "platform/core/clock.h"
 #include "platform/ui/keys.h"
 #include "tests/chess/ui/game_window_support.h"
@@ -111,6 +112,23 @@ TEST_F(BoardViewTest, OrientationOptionsPutTheRightSideAtTheBottom)
     EXPECT_EQ(View().Options.Orientation, TBoardOrientation::BlackBottom);
     EXPECT_TRUE(View().Flipped());
     EXPECT_EQ(Form->Game().CellVisuals[7][7].Bounds.Left, FirstLeft);
+}
+
+TEST_F(BoardViewTest, GameOptionsDialogChangesTheBoardAtOnce)
+{
+    AnswerDialogOf<TGameOptionsForm>([](TGameOptionsForm& d) {
+        EXPECT_EQ(d.OrientationButton->Text(), "White at the bottom");
+        EXPECT_TRUE(d.Option_Coordinates->Checked());
+        test_support::Click(d, "OrientationButton");
+        EXPECT_EQ(d.OrientationButton->Text(), "Black at the bottom");
+        test_support::Click(d, "Option_LastMove");
+        test_support::Click(d, "CloseButton");
+    });
+    Key('O');
+    EXPECT_EQ(View().Options.Orientation, TBoardOrientation::BlackBottom);
+    EXPECT_TRUE(View().Flipped());
+    EXPECT_FALSE(View().Options.MarkLastMove);
+    EXPECT_TRUE(View().Options.ShowCoordinates);
 }
 
 // The tint lies over the square at 45 %: a dark square (g1) and a light one (f3).
