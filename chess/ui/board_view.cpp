@@ -164,7 +164,8 @@ void TBoardView::BeginRender()
     const TGame& game = FForm.Game();
     const TBoard& board = game.Board;
     FCheckedKing = NoCell;
-    if (Options.MarkCheck && game.GameActive && IsInCheck(board, game.Turn))
+    // A mated king keeps its glow while the game-over dialog shows.
+    if (Options.MarkCheck && IsInCheck(board, game.Turn))
         FCheckedKing = FindKing(board, game.Turn);
     FLastFrom = FLastTo = NoCell;
     const TMovement& last = board.LastMove;
@@ -415,7 +416,8 @@ bool TBoardView::KeyUp(std::uint16_t Key, platform::TShiftState Shift)
         return false;
     }
     if (!FCursorShown || !IsOnBoard(FCursor)) {
-        // The cursor appears on the cell of the side to move's king row, in the middle.
+        // The first arrow shows the cursor on the fifth column, second row from the bottom
+        // (e2 with White at the bottom).
         FCursor = FMapping.CellFromScreen(4, 6);
         FCursorShown = true;
     } else {
