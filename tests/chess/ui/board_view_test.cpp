@@ -114,6 +114,28 @@ TEST_F(BoardViewTest, OrientationOptionsPutTheRightSideAtTheBottom)
     EXPECT_EQ(Form->Game().CellVisuals[7][7].Bounds.Left, FirstLeft);
 }
 
+// A motion of a dragged piece sends only where the piece was and where it is to the screen.
+TEST_F(BoardViewTest, ADragStepPresentsOnlyThePieceRectangles)
+{
+    const platform::TPoint e2 = CellPoint("e2");
+    MoveTo(*Form, e2.X, e2.Y);
+    Press(*Form, e2.X, e2.Y);
+    MoveTo(*Form, e2.X + 12, e2.Y);
+    Form->Update();
+    ASSERT_EQ(Form->Game().DragState, 2);
+    auto* window = test_support::Headless().Find(Form->Window()->Id());
+    ASSERT_NE(window, nullptr);
+    const int presents = window->PresentCount();
+    MoveTo(*Form, e2.X + 16, e2.Y + 2);
+    Form->Update();
+    ASSERT_GT(window->PresentCount(), presents);
+    const int c = Form->CellWidth();
+    EXPECT_EQ(window->LastChanged(),
+              platform::Union(platform::Bounds(e2.X + 12 - c / 2, e2.Y - c / 2, c, c),
+                              platform::Bounds(e2.X + 16 - c / 2, e2.Y + 2 - c / 2, c, c)));
+    Release(*Form, e2.X + 16, e2.Y + 2);
+}
+
 TEST_F(BoardViewTest, GameOptionsDialogChangesTheBoardAtOnce)
 {
     AnswerDialogOf<TGameOptionsForm>([](TGameOptionsForm& d) {
