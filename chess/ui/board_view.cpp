@@ -5,6 +5,7 @@
 
 #include "chess/rules/move_rules.h"
 #include "chess/ui/game_form.h"
+#include "chess/ui/game_options_form.h"
 #include "chess/ui/move_text.h"
 #include "platform/ui/keys.h"
 #include "tav/gdi.h"
@@ -69,6 +70,13 @@ bool TBoardView::FollowOrientation()
 {
     if (WantFlipped() == FMapping.Flipped)
         return false;
+    // The board as it stood fades out over the turned one.
+    if (FForm.Settings().EnableAnimations && FPicture.Width() > 0) {
+        FFadeFrom.Assign(FPicture);
+        FFadeStart = platform::CurrentClock().Now();
+        FFading = true;
+        StartTimer();
+    }
     Layout(FMapping.Board);
     // The pointer now lies over another cell.
     TGame& game = FForm.Game();
@@ -156,7 +164,8 @@ void TBoardView::BeginRender()
     const TGame& game = FForm.Game();
     const TBoard& board = game.Board;
     FCheckedKing = NoCell;
-    if (Options.MarkCheck && game.GameActive && IsInCheck(board, game.Turn))
+    // A mated king keeps its glow while the game-over dialog shows.
+    if (Options.MarkCheck && IsInCheck(board, game.Turn))
         FCheckedKing = FindKing(board, game.Turn);
     FLastFrom = FLastTo = NoCell;
     const TMovement& last = board.LastMove;
@@ -168,12 +177,7 @@ void TBoardView::BeginRender()
     if (FSnapshotTaken && !FAnimation.Running() && FAnimateNext) {
         if (FAnimation.Start(FSnapshot, board, platform::CurrentClock().Now())) {
             FSnapshotTaken = false;
-            if (!FTimer) {
-                FTimer = new platform::TTimer(&FForm);
-                FTimer->SetInterval(FrameIntervalMs);
-                FTimer->OnTimer = [this](TObject*) { AnimationStep(); };
-            }
-            FTimer->SetEnabled(true);
+            StartTimer();
         }
     }
 }
@@ -271,8 +275,27 @@ void TBoardView::InvalidateBoardRect(const TRect& R)
 
 // ---- Painting over the board picture -----------------------------------------------------------
 
+void TBoardView::StartTimer()
+{
+    if (!FTimer) {
+        FTimer = new platform::TTimer(&FForm);
+        FTimer->SetInterval(FrameIntervalMs);
+        FTimer->OnTimer = [this](TObject*) { AnimationStep(); };
+    }
+    FTimer->SetEnabled(true);
+}
+
 void TBoardView::PaintPieces(platform::TCanvas& Canvas)
 {
+    if (FFading) {
+        const double t =
+            std::chrono::duration<double, std::milli>(platform::CurrentClock().Now() - FFadeStart)
+                .count() /
+            TPieceAnimation::DurationMs;
+        if (t < 1.0)
+            Canvas.Draw(FMapping.Board.Left, FMapping.Board.Top, FFadeFrom,
+                        static_cast<std::uint8_t>(std::lround(255 * (1.0 - std::max(t, 0.0)))));
+    }
     if (!FAnimation.Running())
         return;
     const double share = FAnimation.Progress(platform::CurrentClock().Now());
@@ -365,6 +388,9 @@ bool TBoardView::KeyUp(std::uint16_t Key, platform::TShiftState Shift)
     case 'F':
         TurnByHand();
         return true;
+    case 'O':
+        ShowGameOptions(FForm);
+        return true;
     case platform::VK_RETURN:
         FBoxOpen = true;
         FBoxText.clear();
@@ -390,7 +416,8 @@ bool TBoardView::KeyUp(std::uint16_t Key, platform::TShiftState Shift)
         return false;
     }
     if (!FCursorShown || !IsOnBoard(FCursor)) {
-        // The cursor appears on the cell of the side to move's king row, in the middle.
+        // The first arrow shows the cursor on the fifth column, second row from the bottom
+        // (e2 with White at the bottom).
         FCursor = FMapping.CellFromScreen(4, 6);
         FCursorShown = true;
     } else {
@@ -499,15 +526,24 @@ void TBoardView::FinishAnimation()
         cells.push_back(s.To);
     }
     FAnimation.Finish();
-    if (FTimer)
+    if (FTimer && !FFading)
         FTimer->SetEnabled(false);
     RedrawCells(cells);
 }
 
 void TBoardView::AnimationStep()
 {
+    if (FFading) {
+        const auto elapsed = platform::CurrentClock().Now() - FFadeStart;
+        if (elapsed >= std::chrono::milliseconds(TPieceAnimation::DurationMs)) {
+            FFading = false;
+            FFadeFrom.Clear();
+        }
+        InvalidateBoardRect(FMapping.Board);
+    }
     if (!FAnimation.Running()) {
-        FTimer->SetEnabled(false);
+        if (!FFading)
+            FTimer->SetEnabled(false);
         return;
     }
     if (FAnimation.Over(platform::CurrentClock().Now())) {

@@ -89,6 +89,8 @@ public:
     // Ends a running animation at once (a click during it).
     void FinishAnimation();
     const TPieceAnimation& Animation() const { return FAnimation; }
+    // The turned board fading in over the board as it stood.
+    bool Fading() const { return FFading; }
 
 private:
     bool WantFlipped() const;
@@ -97,6 +99,7 @@ private:
     void ClickCell(TPoint Cell);
     void SubmitMove();
     void AnimationStep();
+    void StartTimer();
 
     TGameForm& FForm;
     TBoardMapping FMapping;
@@ -119,6 +122,9 @@ private:
     bool FSnapshotTaken = false;
     bool FAnimateNext = false;
     platform::TTimer* FTimer = nullptr; // owned by the form
+    platform::TBitmap FFadeFrom;
+    platform::ClockTime FFadeStart{};
+    bool FFading = false;
 };
 
 } // namespace chess

@@ -169,7 +169,8 @@ void TGameForm::FormKeyUp(TObject*, std::uint16_t& Key, platform::TShiftState Sh
 {
     // Keyboard play first: while the move box is open it takes every key. Ctrl shortcuts act when
     // their key goes down.
-    if (FBoardView.KeyUp(Key, Shift) || (!Shift.Contains(platform::ssCtrl) && HistoryKey(Key, Shift)))
+    if (FBoardView.KeyUp(Key, Shift) ||
+        (!Shift.Contains(platform::ssCtrl) && HistoryKey(Key, Shift)))
         return;
     switch (Key) {
     case 'H':

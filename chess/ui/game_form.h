@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -168,6 +169,8 @@ public:
     void ImportGame();
     void ToggleMoveList();
     void ShowGameOptions();
+    // Undo, redo and a jump in the move list glide as a clicked move does.
+    void StepHistory(const std::function<void()>& Step);
     // The buttons at the right end of the bar: undo, redo, move list, game options.
     static constexpr int HistoryButtonCount = 4;
     static constexpr int HistoryButtonBase = 100; // their FHoveredButton values

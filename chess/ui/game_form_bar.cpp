@@ -128,10 +128,10 @@ void TGameForm::ButtonAction(int Index)
         ShowAbout();
         break;
     case HistoryButtonBase:
-        FHistory.Undo();
+        StepHistory([this] { FHistory.Undo(); });
         break;
     case HistoryButtonBase + 1:
-        FHistory.Redo();
+        StepHistory([this] { FHistory.Redo(); });
         break;
     case HistoryButtonBase + 2:
         ToggleMoveList();

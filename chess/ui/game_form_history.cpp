@@ -51,10 +51,10 @@ bool TGameForm::HistoryKey(std::uint16_t Key, platform::TShiftState Shift)
     if (ctrl) {
         switch (Key) {
         case 'Z':
-            shift ? FHistory.Redo() : FHistory.Undo();
+            StepHistory([&] { shift ? FHistory.Redo() : FHistory.Undo(); });
             return true;
         case 'Y':
-            FHistory.Redo();
+            StepHistory([this] { FHistory.Redo(); });
             return true;
         case 'C':
             CopyGame(shift);
@@ -92,6 +92,13 @@ void TGameForm::PasteGame()
         ShowNotification("Game pasted.");
 }
 
+void TGameForm::StepHistory(const std::function<void()>& Step)
+{
+    FBoardView.BeforeMove(FSettings.EnableAnimations);
+    Step();
+    FBoardView.MoveDone();
+}
+
 void TGameForm::ToggleMoveList()
 {
     FHistory.Options().ShowMoveList = !FHistory.Options().ShowMoveList;
@@ -104,6 +111,7 @@ void TGameForm::ShowGameOptions()
 {
     auto* dialog = new TGameOptionsForm(this);
     dialog->LoadOptions(FHistory.Options());
+    dialog->LoadBoardOptions();
     CopyBackgroundTo(*dialog);
     const int result = dialog->ShowModal();
     const TGameOptions chosen = dialog->Options();
@@ -342,7 +350,7 @@ bool TGameForm::MoveListClick(TPoint P)
         return false;
     const int ply = MoveListPlyAt(P);
     if (ply >= 0)
-        FHistory.GoTo(ply + 1);
+        StepHistory([&] { FHistory.GoTo(ply + 1); });
     return true;
 }
 

@@ -4,7 +4,7 @@ object GameOptionsForm: TGameOptionsForm
   BorderStyle = bsNone
   Caption = 'Game options'
   ClientWidth = 640
-  ClientHeight = 460
+  ClientHeight = 620
   Color = clMaroon
   Font.Color = clWhite
   Font.Height = -15
@@ -15,7 +15,7 @@ object GameOptionsForm: TGameOptionsForm
     Left = 6
     Top = 6
     Width = 628
-    Height = 448
+    Height = 608
     Margins.Left = 6
     Margins.Top = 6
     Margins.Right = 6
@@ -52,7 +52,7 @@ object GameOptionsForm: TGameOptionsForm
   end
   object Option_DrawRules: CCheckBox
     Left = 40
-    Top = 130
+    Top = 115
     Width = 560
     Height = 57
     Cursor = crHandPoint
@@ -65,7 +65,7 @@ object GameOptionsForm: TGameOptionsForm
   end
   object Option_MoveList: CCheckBox
     Left = 40
-    Top = 195
+    Top = 172
     Width = 560
     Height = 57
     Cursor = crHandPoint
@@ -76,9 +76,81 @@ object GameOptionsForm: TGameOptionsForm
     Font.Height = -20
     Font.Name = 'Segoe UI'
   end
+  object OrientationButton: CButton
+    Left = 40
+    Top = 240
+    Width = 400
+    Height = 46
+    Cursor = crHandPoint
+    Text = 'White at the bottom'
+    ButtonIcon = cicNone
+    RoundTransparent = False
+    RoundAmount = 0
+    UseAccentColor = None
+    Preset.Kind = cbprCustom
+    Colors.Enter = 206
+    Colors.Leave = clMaroon
+    Colors.Down = clWhite
+    Colors.BLine = clWhite
+    TextColors.Enter = clWhite
+    TextColors.Leave = clWhite
+    TextColors.Down = clBlack
+    TextColors.BLine = clBlack
+    Pen.Color = clWhite
+    Pen.Width = 2
+    Animations.PressAnimation = False
+    Animations.FASpeed = 10
+    ParentFont = False
+    Font.Color = clWhite
+    Font.Height = -17
+    Font.Name = 'Segoe UI Semibold'
+    OnClick = OrientationButtonClick
+  end
+  object Option_Coordinates: CCheckBox
+    Left = 40
+    Top = 295
+    Width = 560
+    Height = 57
+    Cursor = crHandPoint
+    Text = 'Show coordinates'
+    Checked = True
+    ParentFont = False
+    Font.Color = clWhite
+    Font.Height = -20
+    Font.Name = 'Segoe UI'
+    OnChange = OptionChange
+  end
+  object Option_LastMove: CCheckBox
+    Left = 40
+    Top = 352
+    Width = 560
+    Height = 57
+    Cursor = crHandPoint
+    Text = 'Mark the last move'
+    Checked = True
+    ParentFont = False
+    Font.Color = clWhite
+    Font.Height = -20
+    Font.Name = 'Segoe UI'
+    OnChange = OptionChange
+  end
+  object Option_Check: CCheckBox
+    Left = 40
+    Top = 409
+    Width = 560
+    Height = 57
+    Cursor = crHandPoint
+    Text = 'Mark a king in check'
+    Checked = True
+    ParentFont = False
+    Font.Color = clWhite
+    Font.Height = -20
+    Font.Name = 'Segoe UI'
+    OnChange = OptionChange
+  end
   object ExportButton: CButton
     Left = 30
-    Top = 290
+    Top = 480
     Width = 200
     Height = 46
     Cursor = crHandPoint
@@ -109,7 +181,7 @@ object GameOptionsForm: TGameOptionsForm
   end
   object ImportButton: CButton
     Left = 240
-    Top = 290
+    Top = 480
     Width = 200
     Height = 46
     Cursor = crHandPoint
@@ -140,7 +212,7 @@ object GameOptionsForm: TGameOptionsForm
   end
   object ResignButton: CButton
     Left = 30
-    Top = 390
+    Top = 550
     Width = 130
     Height = 46
     Cursor = crHandPoint
@@ -171,7 +243,7 @@ object GameOptionsForm: TGameOptionsForm
   end
   object DrawButton: CButton
     Left = 170
-    Top = 390
+    Top = 550
     Width = 170
     Height = 46
     Cursor = crHandPoint
@@ -201,7 +273,7 @@ object GameOptionsForm: TGameOptionsForm
   end
   object CloseButton: CButton
     Left = 480
-    Top = 390
+    Top = 550
     Width = 130
     Height = 46
     Cursor = crHandPoint

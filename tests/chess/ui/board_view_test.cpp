@@ -5,6 +5,7 @@
 #include <set>
 
 #include "chess/storage/settings.h"
+#include "chess/ui/game_options_form.h"
 #include "platform/core/clock.h"
 #include "platform/ui/keys.h"
 #include "tests/chess/ui/game_window_support.h"
@@ -111,6 +112,45 @@ TEST_F(BoardViewTest, OrientationOptionsPutTheRightSideAtTheBottom)
     EXPECT_EQ(View().Options.Orientation, TBoardOrientation::BlackBottom);
     EXPECT_TRUE(View().Flipped());
     EXPECT_EQ(Form->Game().CellVisuals[7][7].Bounds.Left, FirstLeft);
+}
+
+// A motion of a dragged piece sends only where the piece was and where it is to the screen.
+TEST_F(BoardViewTest, ADragStepPresentsOnlyThePieceRectangles)
+{
+    const platform::TPoint e2 = CellPoint("e2");
+    MoveTo(*Form, e2.X, e2.Y);
+    Press(*Form, e2.X, e2.Y);
+    MoveTo(*Form, e2.X + 12, e2.Y);
+    Form->Update();
+    ASSERT_EQ(Form->Game().DragState, 2);
+    auto* window = test_support::Headless().Find(Form->Window()->Id());
+    ASSERT_NE(window, nullptr);
+    const int presents = window->PresentCount();
+    MoveTo(*Form, e2.X + 16, e2.Y + 2);
+    Form->Update();
+    ASSERT_GT(window->PresentCount(), presents);
+    const int c = Form->CellWidth();
+    EXPECT_EQ(window->LastChanged(),
+              platform::Union(platform::Bounds(e2.X + 12 - c / 2, e2.Y - c / 2, c, c),
+                              platform::Bounds(e2.X + 16 - c / 2, e2.Y + 2 - c / 2, c, c)));
+    Release(*Form, e2.X + 16, e2.Y + 2);
+}
+
+TEST_F(BoardViewTest, GameOptionsDialogChangesTheBoardAtOnce)
+{
+    AnswerDialogOf<TGameOptionsForm>([](TGameOptionsForm& d) {
+        EXPECT_EQ(d.OrientationButton->Text(), "White at the bottom");
+        EXPECT_TRUE(d.Option_Coordinates->Checked());
+        test_support::Click(d, "OrientationButton");
+        EXPECT_EQ(d.OrientationButton->Text(), "Black at the bottom");
+        test_support::Click(d, "Option_LastMove");
+        test_support::Click(d, "CloseButton");
+    });
+    Key('O');
+    EXPECT_EQ(View().Options.Orientation, TBoardOrientation::BlackBottom);
+    EXPECT_TRUE(View().Flipped());
+    EXPECT_FALSE(View().Options.MarkLastMove);
+    EXPECT_TRUE(View().Options.ShowCoordinates);
 }
 
 // The tint lies over the square at 45 %: a dark square (g1) and a light one (f3).
@@ -314,6 +354,16 @@ TEST_F(BoardViewTest, AClickClickMoveGlidesWhileTheBoardAlreadyHoldsIt)
     MoveTo(*Form, to.X, to.Y);
     Release(*Form, to.X, to.Y);
     EXPECT_EQ(At("e4").Piece, TPiece::Pawn);
+    EXPECT_FALSE(View().Animation().Running());
+
+    // With the side to move at the bottom, the turned board fades in after a move.
+    View().Options.Orientation = TBoardOrientation::SideToMove;
+    Move("g8", "f6");
+    EXPECT_FALSE(View().Flipped());
+    EXPECT_TRUE(View().Fading());
+    clock->AdvanceMs(TPieceAnimation::DurationMs + 20);
+    test_support::Serve();
+    EXPECT_FALSE(View().Fading());
     EXPECT_FALSE(View().Animation().Running());
 }
 

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "tests/support/test_env.h"
 #include "tests/support/xvfb.h"
@@ -87,6 +89,92 @@ TEST(ChessEndToEnd, FirstMoveWithRealPointerEventsAndSaveKey)
         << ReadFile(saved) << ReadFile(output);
     if (const char* dir = std::getenv("SCREENSHOT_DIR"))
         x.Screenshot(std::string(dir) + "/sdl-after-e4.png");
+    kill(chess, SIGTERM);
+    int status = 0;
+    waitpid(chess, &status, 0);
+}
+
+namespace {
+
+// One line of the saved game: line 0 is the side to move, cells start at line 4, row by row.
+std::string SavedLine(const std::string& Text, int Index)
+{
+    std::istringstream in(Text);
+    std::string line;
+    for (int i = 0; i <= Index && std::getline(in, line); ++i) {
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+std::string SavedCell(const std::string& Text, const char* Cell)
+{
+    return SavedLine(Text, 4 + (Cell[1] - '1') * 8 + (Cell[0] - 'a'));
+}
+
+} // namespace
+
+// The turned board played with real keys and clicks: F turns it, White types its moves in the
+// move box, Black clicks on the turned cells; H and N with the box closed act as before.
+TEST(ChessEndToEnd, TurnedBoardTypedMovesAndLetterKeys)
+{
+    Xvfb x;
+    ASSERT_TRUE(x.Running()) << "Xvfb could not start";
+    std::filesystem::current_path(BinaryDir());
+    const std::string output = (TempDir() / "chess.out").string();
+    const pid_t chess = Spawn({(BinaryDir() / "Chess").string()},
+                              {x.DisplayEnv(), "PLATFORM_UI_BACKEND=sdl"}, output);
+    ASSERT_GT(chess, 0);
+    const std::string id = x.WaitForWindow("Chess", (TempDir() / "window-id.txt").string());
+    ASSERT_FALSE(id.empty()) << ReadFile(output);
+    // Black at the bottom: cell (X, Y) sits where (7 - X, 7 - Y) sits on the upright board.
+    auto clickTurned = [&](const char* Cell) {
+        const auto p = CellCentre(7 - (Cell[0] - 'a'), 7 - (Cell[1] - '1'));
+        ASSERT_EQ(x.Tool({"mousemove", "--window", id, std::to_string(p.first),
+                          std::to_string(p.second)}),
+                  0);
+        ASSERT_EQ(x.Tool({"click", "1"}), 0);
+    };
+    auto typeMove = [&](const char* Text) {
+        ASSERT_EQ(x.Tool({"key", "--window", id, "Return"}), 0);
+        ASSERT_EQ(x.Tool({"type", "--window", id, Text}), 0);
+        ASSERT_EQ(x.Tool({"key", "--window", id, "Return"}), 0);
+    };
+    ASSERT_EQ(x.Tool({"key", "--window", id, "f"}), 0);
+    typeMove("Nf3");
+    clickTurned("d7");
+    clickTurned("d6");
+    typeMove("e4");
+    clickTurned("e7");
+    clickTurned("e5");
+    typeMove("Bb5");
+    if (const char* dir = std::getenv("SCREENSHOT_DIR")) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        x.Screenshot(std::string(dir) + "/board-turned-check.png");
+    }
+    ASSERT_EQ(x.Tool({"key", "--window", id, "h"}), 0);
+    ASSERT_EQ(x.Tool({"key", "--window", id, "s"}), 0);
+
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    ASSERT_NE(config, nullptr);
+    const auto saved =
+        std::filesystem::path(config) / "Tavrin Software" / "Chess" / "saved-game.dat";
+    EXPECT_TRUE(WaitFor([&] { return SavedCell(ReadFile(saved), "b5") == "3:2"; }))
+        << ReadFile(saved) << ReadFile(output);
+    const std::string game = ReadFile(saved);
+    EXPECT_EQ(SavedLine(game, 0), "1"); // Black to move, in check
+    EXPECT_EQ(SavedCell(game, "f3"), "2:2");
+    EXPECT_EQ(SavedCell(game, "d6"), "6:1");
+    EXPECT_EQ(SavedCell(game, "e5"), "6:1");
+    EXPECT_EQ(SavedCell(game, "e4"), "6:2");
+
+    ASSERT_EQ(x.Tool({"key", "--window", id, "n"}), 0);
+    ASSERT_EQ(x.Tool({"key", "--window", id, "s"}), 0);
+    // A new game: b5 empty again (an empty cell may keep the colour of the piece that left).
+    EXPECT_TRUE(WaitFor([&] { return SavedCell(ReadFile(saved), "b5").rfind("0:", 0) == 0; }))
+        << ReadFile(saved);
+    EXPECT_EQ(SavedCell(ReadFile(saved), "e2"), "6:2");
     kill(chess, SIGTERM);
     int status = 0;
     waitpid(chess, &status, 0);

@@ -223,6 +223,7 @@ void HeadlessWindow::Present(const std::uint8_t* pixels, std::int32_t width, std
         frame_.assign(static_cast<std::size_t>(width) * height, 0);
         part = Rect(0, 0, width, height);
     }
+    lastChanged_ = part;
     const std::int32_t left = std::max(0, part.Left), right = std::min(width, part.Right);
     for (std::int32_t y = std::max(0, part.Top); y < std::min(height, part.Bottom) && left < right;
          ++y)

@@ -98,6 +98,8 @@ public:
     bool Moving() const { return moving_; }
     void EndMove() { moving_ = false; }
     int PresentCount() const { return presents_; }
+    // The part of the frame the last present replaced.
+    const TRect& LastChanged() const { return lastChanged_; }
     std::int32_t FrameWidth() const { return frameWidth_; }
     std::int32_t FrameHeight() const { return frameHeight_; }
     // 0xAARRGGBB of the last presented frame (premultiplied as presented); 0 outside it.
@@ -113,6 +115,7 @@ private:
     std::uint32_t id_;
     std::string title_;
     TRect bounds_;
+    TRect lastChanged_{};
     bool visible_ = false;
     bool borderless_ = false;
     bool resizable_ = true;
