@@ -7,6 +7,7 @@
 #include "kfx/graphics.h"
 #include "kfx/theme_manager.h"
 #include "platform/core/application_core.h"
+#include "platform/core/handler_scope.h"
 #include "platform/gfx/gdiplus.h"
 #include "platform/ui/keys.h"
 
@@ -154,12 +155,27 @@ FXPopupComponent::~FXPopupComponent()
 {
     FAnim.reset(); // waits for a running opening animation
     AppCore().RemovePosted(this);
-    if (FForm) {
-        TForm* form = FForm;
-        FForm = nullptr;
-        FGlassBlur = nullptr;
-        form->Free();
-    }
+    FreeWindow();
+}
+
+void FXPopupComponent::FreeWindow()
+{
+    if (!FForm)
+        return;
+    TForm* form = FForm;
+    FForm = nullptr;
+    // The window may be in one of its own handlers (a menu freed by its item's click): then it
+    // goes once that returns, and whatever it still delivers must not reach this menu.
+    form->OnKeyDown = nullptr;
+    FGlassBlur->OnPaintBuffer = nullptr;
+    FGlassBlur->OnMouseMove = nullptr;
+    FGlassBlur->OnMouseDown = nullptr;
+    FGlassBlur->OnMouseEnter = nullptr;
+    FGlassBlur->OnMouseUp = nullptr;
+    FGlassBlur = nullptr;
+    if (form->WindowVisible())
+        form->Hide();
+    form->Free();
 }
 
 FXPopupMenu* FXPopupComponent::Root()
@@ -385,10 +401,7 @@ void FXPopupComponent::CloseMenu(bool FreeMem)
         FForm->Close();
     if (FreeMem) {
         FAnim.reset();
-        TForm* form = FForm;
-        FForm = nullptr;
-        FGlassBlur = nullptr;
-        form->Free();
+        FreeWindow();
     }
 }
 
@@ -596,6 +609,9 @@ void FXPopupComponent::ExecuteItem(int Index)
     FXPopupItem* item = GetMenuItem(Index);
     if (!item || item->HasSubItems())
         return;
+    // OnItemClick may free the item or the whole menu (a menu rebuilt after a choice); both
+    // stay until OnClick has been raised.
+    THandlerScope busy(item);
     if (item->AutoCheck()) {
         const bool toggled = !item->RadioItem() || !item->Checked();
         if (toggled) {
