@@ -177,6 +177,49 @@ void DrawSmoothLine(TCanvas& Canvas, const FXLine& Line, const gp::Pen* Pen)
     ComposeLayer(Canvas, v.Left, v.Top, layer);
 }
 
+void CarveRoundCorners(TCanvas& Canvas, const TRect& Rect, int Diameter, TColor KeyColor,
+                       bool DrawBorder, TColor BorderColor)
+{
+    const int w = Rect.Width(), h = Rect.Height();
+    if (w <= 0 || h <= 0)
+        return;
+    const double r = std::max(0, std::min({Diameter, w, h})) / 2.0;
+    const int n = static_cast<int>(std::ceil(r)); // the side of a corner's square
+    Canvas.Brush().SetStyle(platform::TBrushStyle::bsSolid);
+    auto fill = [&](TColor color, int x0, int y0, int x1, int y1) {
+        Canvas.Brush().SetColor(color);
+        Canvas.FillRect(platform::Rect(x0, y0, x1, y1));
+    };
+    if (DrawBorder) {
+        fill(BorderColor, Rect.Left + n, Rect.Top, Rect.Right - n, Rect.Top + 1);
+        fill(BorderColor, Rect.Left + n, Rect.Bottom - 1, Rect.Right - n, Rect.Bottom);
+        fill(BorderColor, Rect.Left, Rect.Top + n, Rect.Left + 1, Rect.Bottom - n);
+        fill(BorderColor, Rect.Right - 1, Rect.Top + n, Rect.Right, Rect.Bottom - n);
+    }
+    // One corner's square in its own coordinates (0, 0 at the outer corner), mirrored to all
+    // four: outside the circle is key, the pixel ring just inside it is the border.
+    for (int dy = 0; dy < n; ++dy) {
+        for (int dx = 0; dx < n; ++dx) {
+            const double cx = dx + 0.5 - r, cy = dy + 0.5 - r;
+            const bool curved = cx < 0 && cy < 0;
+            const double d = curved ? std::hypot(cx, cy) : 0;
+            TColor color;
+            if (curved && d > r)
+                color = KeyColor;
+            else if (DrawBorder && ((curved && d > r - 1) || dx == 0 || dy == 0))
+                color = BorderColor;
+            else
+                continue;
+            const int left = Rect.Left + dx, right = Rect.Right - 1 - dx;
+            const int top = Rect.Top + dy, bottom = Rect.Bottom - 1 - dy;
+            fill(color, left, top, left + 1, top + 1);
+            fill(color, right, top, right + 1, top + 1);
+            fill(color, left, bottom, left + 1, bottom + 1);
+            fill(color, right, bottom, right + 1, bottom + 1);
+        }
+    }
+}
+
 // ---- Pictures ---------------------------------------------------------------------------------
 
 namespace {

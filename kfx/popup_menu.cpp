@@ -26,6 +26,9 @@ namespace {
 constexpr int kItemHeight = 35;
 constexpr int kMinWidth = 215;
 constexpr TColor kGrey = 0x808080;
+// The window leaves pixels of this colour see-through (the carved corners).
+constexpr TColor kKeyColor = 0xFF0083;
+constexpr int kCornerSize = 29;
 const char* const kGlyphRadio = "\xEE\xA4\x95";   // U+E915
 const char* const kGlyphCheck = "\xEE\x9C\xBE";   // U+E73E
 const char* const kGlyphChevron = "\xEE\x9D\xAC"; // U+E76C
@@ -245,6 +248,8 @@ void FXPopupComponent::CreateWindow()
     FForm->SetBorderStyle(bsNone);
     FForm->SetPosition(poDesigned);
     FForm->SetAlphaBlend(true);
+    FForm->SetTransparentColor(true);
+    FForm->SetTransparentColorValue(kKeyColor);
     FForm->SetCaption("Popup Menu");
     FForm->SetKeyPreview(true);
     FForm->Font()->SetName(ThemeManager().FormFont);
@@ -519,12 +524,9 @@ void FXPopupComponent::PaintMenu()
             },
             this);
     }
-    if (FEnableRadius && FEnableBorder) {
-        // No colour-keyed corners here: a rounded accent frame marks the edge.
-        gdiplus::Pen pen(MakeARGB(FDrawColors->Accent(), 255), 1);
-        DrawRoundRect(c, FXRoundRect::Create(Rect(0, 0, W - 1, FForm->Height() - 1), 15), nullptr,
-                      &pen);
-    }
+    if (FEnableRadius)
+        CarveRoundCorners(c, c.ClipRect(), kCornerSize, kKeyColor, FEnableBorder,
+                          FDrawColors->Accent());
 }
 
 // ---- Interaction ------------------------------------------------------------------------------

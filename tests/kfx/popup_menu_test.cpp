@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "kfx/blur_material.h"
@@ -279,6 +280,39 @@ TEST_F(MenuAnimationThreadTest, LinearOpeningFlippedUpGrowsUpwardFromThePoint)
     EXPECT_FALSE(menu->Animating());
     EXPECT_EQ(menu->Window()->Height(), h);
     EXPECT_EQ(menu->Window()->Top(), 1070 - h);
+}
+
+TEST_F(MenuFixture, CornersAreCutOutAndTheAccentOutlineFollowsThem)
+{
+    Standard();
+    const TColor accent = ColorToRGB(menu->DrawColors().Accent());
+    const std::uint32_t accentRgb =
+        (GetRValue(accent) << 16) | (GetGValue(accent) << 8) | GetBValue(accent);
+    struct Case {
+        bool radius, border;
+    };
+    for (const Case& c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(testing::Message() << "radius " << c.radius << " border " << c.border);
+        menu->SetEnableRadius(c.radius);
+        menu->SetEnableBorder(c.border);
+        menu->Popup(600, 400);
+        TForm& w = *menu->Window();
+        w.Repaint();
+        auto* hw = Headless().Find(w.Window()->Id());
+        EXPECT_TRUE(hw->Shaped());
+        const int r = w.Width() - 1, b = w.Height() - 1;
+        for (auto [x, y] : {std::pair{0, 0}, {r, 0}, {0, b}, {r, b}, {3, 1}})
+            EXPECT_EQ(hw->FramePixel(x, y) >> 24, c.radius ? 0u : 0xFFu) << x << "," << y;
+        EXPECT_EQ(hw->FramePixel(14, 14) >> 24, 0xFFu) << "inside the curve";
+        const bool outline = c.radius && c.border;
+        for (auto [x, y] : {std::pair{w.Width() / 2, 0},
+                            {0, w.Height() / 2},
+                            {r, w.Height() / 2},
+                            {w.Width() / 2, b},
+                            {4, 4}})
+            EXPECT_EQ((hw->FramePixel(x, y) & 0xFFFFFF) == accentRgb, outline) << x << "," << y;
+        menu->CloseMenu(false);
+    }
 }
 
 namespace {
