@@ -530,7 +530,8 @@ void FXButton::PaintBuffer()
 void FXButton::InteractionStateChanged(FXControlState AState)
 {
     if (FAnimationRunning) {
-        // The running fade carries on towards the new state.
+        // The running fade carries on towards the new state, from the latest previous one.
+        FFadeFrom = PreviousInteractionState();
         FFadeTo = AState;
     }
     FXWindowsControl::InteractionStateChanged(AState);
@@ -592,13 +593,14 @@ void FXButton::StopFade()
 void FXButton::Click()
 {
     if (FButtonKind == FXButtonKind::Toggle || FButtonKind == FXButtonKind::FlatToggle) {
+        // Without AutomaticCheck the owner decides: it hears the click, Checked stays.
         if (FAutomaticCheck) {
             FChecked = !FChecked;
             UpdateColors();
             Redraw(true);
-            if (OnCheck)
-                OnCheck(this);
         }
+        if (OnCheck)
+            OnCheck(this);
     } else if (FButtonKind == FXButtonKind::Dropdown) {
         if (FDropDown)
             FDropDown->PopupAtPoint(ClientToScreen(Point(0, Height() + 5)));
@@ -665,19 +667,15 @@ void FXButton::KeyDown(std::uint16_t& key, TShiftState shift)
     FXWindowsControl::KeyDown(key, shift);
     if ((pressed == VK_RETURN || pressed == VK_SPACE) &&
         InteractionState() != FXControlState::Press)
-        SetInteractionState(FXControlState::Press);
+        ChangeInteractionState(FXControlState::Press);
 }
 
 void FXButton::KeyUp(std::uint16_t& key, TShiftState shift)
 {
     const std::uint16_t released = key;
     FXWindowsControl::KeyUp(key, shift);
-    if (released == VK_RETURN || released == VK_SPACE) {
-        if (InteractionState() != FXControlState::None)
-            SetInteractionState(FXControlState::None);
-        else
-            InteractionStateChanged(FXControlState::None);
-    }
+    if (released == VK_RETURN || released == VK_SPACE)
+        ChangeInteractionState(FXControlState::None); // also when it already was None
 }
 
 void FXButton::KeyPress(char32_t& key)

@@ -113,6 +113,12 @@ void FXWindowsControl::SetInteractionState(FXControlState state)
     InteractionStateChanged(state);
 }
 
+void FXWindowsControl::ChangeInteractionState(FXControlState state)
+{
+    FInteraction = state;
+    InteractionStateChanged(state);
+}
+
 TCanvas& FXWindowsControl::Buffer() { return (BufferSecondary ? *FBuffer2 : *FBuffer1).Canvas(); }
 
 const TBitmap& FXWindowsControl::DisplayBuffer() const
@@ -374,10 +380,11 @@ void FXWindowsControl::DrawBuffer()
         namespace gp = platform::gdiplus;
         gp::Graphics g(canvas);
         g.SetSmoothingMode(gp::SmoothingMode::AntiAlias);
-        // Corner arcs 8 pixels across, pen 2 wide; inset by 1 so the whole pen lies inside.
+        // Corner arcs 8 pixels across, pen 2 wide, around the focus rectangle grown by 1 pixel
+        // (its left and top halves fall outside the buffer).
         gp::GraphicsPath path;
         path.AddRoundRect(
-            gp::RectF{float(r.Left + 1), float(r.Top + 1), float(r.Width()), float(r.Height())}, 8,
+            gp::RectF{float(r.Left), float(r.Top), float(r.Width() + 1), float(r.Height() + 1)}, 8,
             8);
         const TColor c = ColorToRGB(ThemeManager().SystemColor().ForeGround());
         g.DrawPath(gp::Pen(gp::MakeARGB(255, GetRValue(c), GetGValue(c), GetBValue(c)), 2), path);

@@ -173,6 +173,11 @@ protected:
     void VisibleChanged() override;
     void BoundsChanged(bool resized) override;
     void WndProc(platform::TMessage& message) override;
+    // PaddingFill changed: realign the children, relayout, redraw.
+    virtual void PaddingChanged(platform::TObject* Sender);
+
+    // Changes the state without recording the previous one (the keyboard's press and release).
+    void ChangeInteractionState(FXControlState state);
 
     // Whether the focus line is due (keyboard entry of a focused control that draws it).
     bool FocusLineDue() const;
@@ -184,7 +189,6 @@ protected:
     bool FCreated = false;
 
 private:
-    void PaddingChanged(platform::TObject*);
     void MarginsChanged(platform::TObject*);
     bool SkipsPainting() const;
     bool HiddenOnForm() const;

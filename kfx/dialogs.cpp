@@ -9,6 +9,7 @@
 #include "kfx/textbox.h"
 #include "kfx/utilities.h"
 #include "platform/core/application_core.h"
+#include "platform/core/utf8.h"
 #include "platform/ui/keys.h"
 
 using namespace platform;
@@ -78,6 +79,14 @@ FXDialogBox::~FXDialogBox()
 
 void FXDialogBox::ExecuteInherited()
 {
+    if (Form) {
+        // Built before (Prepare called again): that window goes, with the controls on it.
+        FXForm* previous = Form;
+        Form = nullptr;
+        MainPrompt = Prompt = nullptr;
+        ButtonFooter = nullptr;
+        previous->Free();
+    }
     Form = new FXForm(Application().Root(), 0);
     Form->Constraints()->SetMinWidth(300);
     Form->SetPosition(poScreenCenter);
@@ -118,7 +127,8 @@ void FXDialogBox::ExecuteInherited()
         Prompt->TextFont()->Assign(*FTextFont);
         Prompt->SetLeft(MainPrompt->Left());
         Prompt->SetTop(MulDiv(2, DialogUnits.Y, 1) + MainPrompt->Top() + FTitlebarHeight);
-        const int chars = FText.size() <= 80 ? static_cast<int>(FText.size()) : 65;
+        const std::size_t length = Utf8Length(FText); // characters, not bytes
+        const int chars = length <= 80 ? static_cast<int>(length) : 65;
         Prompt->Constraints()->SetMaxWidth(MulDiv(chars, DialogUnits.X, 1));
         Prompt->Constraints()->SetMinWidth(MainPrompt->Width());
         // As wide as the text on one line, up to the maximum; longer text wraps there.

@@ -181,12 +181,13 @@ void FXForm::UpdateTheme(bool UpdateChildrenToo)
         fade.SetSteps(8);
         fade.SetStartValue(0);
         fade.SetEndValue(255);
-        fade.OnValue = [this, alive, &fade, prevColor, foreground](std::int32_t weight) {
+        fade.OnValue = [this, alive, &fade, prevColor, foreground,
+                        UpdateChildrenToo](std::int32_t weight) {
             if (!*alive) {
                 fade.Stop();
                 return;
             }
-            FadeStep(prevColor, FDestColor, weight, foreground);
+            FadeStep(prevColor, FDestColor, weight, foreground, UpdateChildrenToo);
             if (!*alive)
                 fade.Stop();
         };
@@ -218,7 +219,7 @@ void FXForm::UpdateTheme(bool UpdateChildrenToo)
         UnlockWindowUpdate();
 }
 
-void FXForm::FadeStep(TColor from, TColor to, int weight, TColor foreground)
+void FXForm::FadeStep(TColor from, TColor to, int weight, TColor foreground, bool children)
 {
     const TColor c = ColorBlend(from, to, weight);
     if (c == Color())
@@ -227,7 +228,8 @@ void FXForm::FadeStep(TColor from, TColor to, int weight, TColor foreground)
     SetColor(c);
     if (FEnableTitlebar)
         ApplyTitleBarColors(this, c, foreground);
-    UpdateChildren();
+    if (children)
+        UpdateChildren();
     Invalidate();
     UnlockWindowUpdate();
     Application().ProcessMessages();

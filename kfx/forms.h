@@ -88,7 +88,7 @@ protected:
     void WndProc(platform::TMessage& message) override;
 
 private:
-    void FadeStep(TColor from, TColor to, int weight, TColor foreground);
+    void FadeStep(TColor from, TColor to, int weight, TColor foreground, bool children);
     void UpdateChildren();
     void PickTitlebarPanel();
     bool TitlebarInForce() const;

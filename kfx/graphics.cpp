@@ -88,10 +88,25 @@ void PrepareAlphaBitmap(TBitmap& Bitmap, int Width, int Height)
     Bitmap.PixelsChanged();
 }
 
+namespace {
+
+// The part of a shape's box that can reach the canvas. The layer a shape is drawn on covers
+// only that part, so a shape far larger than its control (a bar millions of pixels high) costs
+// no more than the control, instead of a layer too big to exist.
+TRect VisiblePart(const TCanvas& Canvas, const TRect& Box)
+{
+    const TRect clip = Canvas.ClipRect();
+    return {std::max(Box.Left, clip.Left), std::max(Box.Top, clip.Top),
+            std::min(Box.Right, clip.Right), std::min(Box.Bottom, clip.Bottom)};
+}
+
+} // namespace
+
 void AlphaFillRect(TCanvas& Canvas, const TRect& Rect, TColor Color, std::uint8_t Alpha)
 {
+    const TRect v = VisiblePart(Canvas, Rect);
     TBitmap layer;
-    PrepareAlphaBitmap(layer, Rect.Width(), Rect.Height());
+    PrepareAlphaBitmap(layer, v.Width(), v.Height());
     if (layer.Empty()) {
         return;
     }
@@ -99,10 +114,10 @@ void AlphaFillRect(TCanvas& Canvas, const TRect& Rect, TColor Color, std::uint8_
         gp::Graphics g(layer);
         g.SetSmoothingMode(gp::SmoothingMode::HighQuality);
         g.FillRectangle(gp::SolidBrush(MakeARGB(Color, Alpha)),
-                        {0, 0, float(Rect.Width()), float(Rect.Height())});
+                        {0, 0, float(v.Width()), float(v.Height())});
     }
     layer.PixelsChanged();
-    ComposeLayer(Canvas, Rect.Left, Rect.Top, layer);
+    ComposeLayer(Canvas, v.Left, v.Top, layer);
 }
 
 void DrawRoundRect(TCanvas& Canvas, const FXRoundRect& R, const gp::SolidBrush* Brush,
@@ -110,8 +125,10 @@ void DrawRoundRect(TCanvas& Canvas, const FXRoundRect& R, const gp::SolidBrush* 
 {
     const int m = Pen ? static_cast<int>(Pen->Width()) : 0;
     const int w = R.Width(), h = R.Height();
+    const TRect box{R.Rect.Left - m, R.Rect.Top - m, R.Rect.Left + w + m, R.Rect.Top + h + m};
+    const TRect v = VisiblePart(Canvas, box);
     TBitmap layer;
-    PrepareAlphaBitmap(layer, w + 2 * m, h + 2 * m);
+    PrepareAlphaBitmap(layer, v.Width(), v.Height());
     if (layer.Empty()) {
         return;
     }
@@ -119,7 +136,7 @@ void DrawRoundRect(TCanvas& Canvas, const FXRoundRect& R, const gp::SolidBrush* 
         gp::Graphics g(layer);
         g.SetSmoothingMode(gp::SmoothingMode::HighQuality);
         gp::GraphicsPath path(gp::FillMode::Alternate);
-        const float l = float(m), t = float(m);
+        const float l = float(m + box.Left - v.Left), t = float(m + box.Top - v.Top);
         const float d1 = float(R.RoundTL), d2 = float(R.RoundTR), d3 = float(R.RoundBL),
                     d4 = float(R.RoundBR);
         path.AddArc({l, t, d1, d1}, 180, 90);
@@ -135,19 +152,21 @@ void DrawRoundRect(TCanvas& Canvas, const FXRoundRect& R, const gp::SolidBrush* 
         }
     }
     layer.PixelsChanged();
-    ComposeLayer(Canvas, R.Rect.Left - m, R.Rect.Top - m, layer);
+    ComposeLayer(Canvas, v.Left, v.Top, layer);
 }
 
 void DrawSmoothLine(TCanvas& Canvas, const FXLine& Line, const gp::Pen* Pen)
 {
     const int m = Pen ? static_cast<int>(Pen->Width()) : 0;
-    const TRect box = Line.Rect();
+    const TRect line = Line.Rect();
+    const TRect box{line.Left - m, line.Top - m, line.Right + m, line.Bottom + m};
+    const TRect v = VisiblePart(Canvas, box);
     TBitmap layer;
-    PrepareAlphaBitmap(layer, box.Width() + 2 * m, box.Height() + 2 * m);
+    PrepareAlphaBitmap(layer, v.Width(), v.Height());
     if (layer.Empty() || !Pen) {
         return;
     }
-    const float dx = float(m - box.Left), dy = float(m - box.Top);
+    const float dx = float(-v.Left), dy = float(-v.Top);
     {
         gp::Graphics g(layer);
         g.SetSmoothingMode(gp::SmoothingMode::HighQuality);
@@ -155,7 +174,50 @@ void DrawSmoothLine(TCanvas& Canvas, const FXLine& Line, const gp::Pen* Pen)
                    Line.Point2.Y + dy);
     }
     layer.PixelsChanged();
-    ComposeLayer(Canvas, box.Left - m, box.Top - m, layer);
+    ComposeLayer(Canvas, v.Left, v.Top, layer);
+}
+
+void CarveRoundCorners(TCanvas& Canvas, const TRect& Rect, int Diameter, TColor KeyColor,
+                       bool DrawBorder, TColor BorderColor)
+{
+    const int w = Rect.Width(), h = Rect.Height();
+    if (w <= 0 || h <= 0)
+        return;
+    const double r = std::max(0, std::min({Diameter, w, h})) / 2.0;
+    const int n = static_cast<int>(std::ceil(r)); // the side of a corner's square
+    Canvas.Brush().SetStyle(platform::TBrushStyle::bsSolid);
+    auto fill = [&](TColor color, int x0, int y0, int x1, int y1) {
+        Canvas.Brush().SetColor(color);
+        Canvas.FillRect(platform::Rect(x0, y0, x1, y1));
+    };
+    if (DrawBorder) {
+        fill(BorderColor, Rect.Left + n, Rect.Top, Rect.Right - n, Rect.Top + 1);
+        fill(BorderColor, Rect.Left + n, Rect.Bottom - 1, Rect.Right - n, Rect.Bottom);
+        fill(BorderColor, Rect.Left, Rect.Top + n, Rect.Left + 1, Rect.Bottom - n);
+        fill(BorderColor, Rect.Right - 1, Rect.Top + n, Rect.Right, Rect.Bottom - n);
+    }
+    // One corner's square in its own coordinates (0, 0 at the outer corner), mirrored to all
+    // four: outside the circle is key, the pixel ring just inside it is the border.
+    for (int dy = 0; dy < n; ++dy) {
+        for (int dx = 0; dx < n; ++dx) {
+            const double cx = dx + 0.5 - r, cy = dy + 0.5 - r;
+            const bool curved = cx < 0 && cy < 0;
+            const double d = curved ? std::hypot(cx, cy) : 0;
+            TColor color;
+            if (curved && d > r)
+                color = KeyColor;
+            else if (DrawBorder && ((curved && d > r - 1) || dx == 0 || dy == 0))
+                color = BorderColor;
+            else
+                continue;
+            const int left = Rect.Left + dx, right = Rect.Right - 1 - dx;
+            const int top = Rect.Top + dy, bottom = Rect.Bottom - 1 - dy;
+            fill(color, left, top, left + 1, top + 1);
+            fill(color, right, top, right + 1, top + 1);
+            fill(color, left, bottom, left + 1, bottom + 1);
+            fill(color, right, bottom, right + 1, bottom + 1);
+        }
+    }
 }
 
 // ---- Pictures ---------------------------------------------------------------------------------

@@ -141,6 +141,13 @@ void CopyRectAlpha(TCanvas& Dest, const TRect& DestRect, TCanvas& Source, std::u
                    const TRect& SourceRect);
 // A frame of Thickness at the canvas origin, rounded by Corner when positive.
 void DrawFrameBorder(TCanvas& Canvas, const TRect& Rect, TColor Color, int Corner, int Thickness);
+
+// Rounds the corners of Rect (curves Diameter pixels across): the pixels outside the curves
+// take KeyColor, which a window with that transparent colour leaves see-through; with
+// DrawBorder, a one-pixel outline in BorderColor runs along the curves and the straight edges.
+// Hard-edged, so that no pixel blends key and content.
+void CarveRoundCorners(TCanvas& Canvas, const TRect& Rect, int Diameter, TColor KeyColor,
+                       bool DrawBorder = false, TColor BorderColor = 0);
 // Starts the timer's interval again.
 void RestartTimer(platform::TTimer& Timer);
 

@@ -9,13 +9,6 @@ namespace kfx {
 PLATFORM_DEFINE_CLASS(FXPanelBase)
 PLATFORM_DEFINE_CLASS(FXPanel)
 
-void FXPanelBase::WndProc(TMessage& message)
-{
-    TPanel::WndProc(message);
-    if (message.Msg >= 1536 && message.Msg <= 2036)
-        Broadcast(message);
-}
-
 FXPanel::FXPanel(TComponent* owner)
     : FXPanelBase(owner), FCustomColors(std::make_unique<FXCompleteColorSets>(this)),
       FDrawColors(std::make_unique<FXCompleteColorSet>(this))

@@ -12,14 +12,12 @@
 
 namespace kfx {
 
-// Relays the application's own messages (1536 to 2036) to its children after handling them.
+// Relays the application's own messages (1536 to 2036) to its children after handling them:
+// the platform's windowed controls do that already, once per child, so nothing is added here.
 class FXPanelBase : public platform::TPanel {
     PLATFORM_CLASS(FXPanelBase, platform::TPanel)
 public:
     explicit FXPanelBase(platform::TComponent* owner) : platform::TPanel(owner) {}
-
-protected:
-    void WndProc(platform::TMessage& message) override;
 };
 
 class FXPanel : public FXPanelBase, public FXControl {

@@ -7,6 +7,7 @@
 #include "kfx/graphics.h"
 #include "kfx/theme_manager.h"
 #include "platform/core/application_core.h"
+#include "platform/core/handler_scope.h"
 #include "platform/gfx/gdiplus.h"
 #include "platform/ui/keys.h"
 
@@ -25,6 +26,9 @@ namespace {
 constexpr int kItemHeight = 35;
 constexpr int kMinWidth = 215;
 constexpr TColor kGrey = 0x808080;
+// The window leaves pixels of this colour see-through (the carved corners).
+constexpr TColor kKeyColor = 0xFF0083;
+constexpr int kCornerSize = 29;
 const char* const kGlyphRadio = "\xEE\xA4\x95";   // U+E915
 const char* const kGlyphCheck = "\xEE\x9C\xBE";   // U+E73E
 const char* const kGlyphChevron = "\xEE\x9D\xAC"; // U+E76C
@@ -154,12 +158,27 @@ FXPopupComponent::~FXPopupComponent()
 {
     FAnim.reset(); // waits for a running opening animation
     AppCore().RemovePosted(this);
-    if (FForm) {
-        TForm* form = FForm;
-        FForm = nullptr;
-        FGlassBlur = nullptr;
-        form->Free();
-    }
+    FreeWindow();
+}
+
+void FXPopupComponent::FreeWindow()
+{
+    if (!FForm)
+        return;
+    TForm* form = FForm;
+    FForm = nullptr;
+    // The window may be in one of its own handlers (a menu freed by its item's click): then it
+    // goes once that returns, and whatever it still delivers must not reach this menu.
+    form->OnKeyDown = nullptr;
+    FGlassBlur->OnPaintBuffer = nullptr;
+    FGlassBlur->OnMouseMove = nullptr;
+    FGlassBlur->OnMouseDown = nullptr;
+    FGlassBlur->OnMouseEnter = nullptr;
+    FGlassBlur->OnMouseUp = nullptr;
+    FGlassBlur = nullptr;
+    if (form->WindowVisible())
+        form->Hide();
+    form->Free();
 }
 
 FXPopupMenu* FXPopupComponent::Root()
@@ -229,6 +248,8 @@ void FXPopupComponent::CreateWindow()
     FForm->SetBorderStyle(bsNone);
     FForm->SetPosition(poDesigned);
     FForm->SetAlphaBlend(true);
+    FForm->SetTransparentColor(true);
+    FForm->SetTransparentColorValue(kKeyColor);
     FForm->SetCaption("Popup Menu");
     FForm->SetKeyPreview(true);
     FForm->Font()->SetName(ThemeManager().FormFont);
@@ -385,10 +406,7 @@ void FXPopupComponent::CloseMenu(bool FreeMem)
         FForm->Close();
     if (FreeMem) {
         FAnim.reset();
-        TForm* form = FForm;
-        FForm = nullptr;
-        FGlassBlur = nullptr;
-        form->Free();
+        FreeWindow();
     }
 }
 
@@ -506,12 +524,9 @@ void FXPopupComponent::PaintMenu()
             },
             this);
     }
-    if (FEnableRadius && FEnableBorder) {
-        // No colour-keyed corners here: a rounded accent frame marks the edge.
-        gdiplus::Pen pen(MakeARGB(FDrawColors->Accent(), 255), 1);
-        DrawRoundRect(c, FXRoundRect::Create(Rect(0, 0, W - 1, FForm->Height() - 1), 15), nullptr,
-                      &pen);
-    }
+    if (FEnableRadius)
+        CarveRoundCorners(c, c.ClipRect(), kCornerSize, kKeyColor, FEnableBorder,
+                          FDrawColors->Accent());
 }
 
 // ---- Interaction ------------------------------------------------------------------------------
@@ -596,6 +611,9 @@ void FXPopupComponent::ExecuteItem(int Index)
     FXPopupItem* item = GetMenuItem(Index);
     if (!item || item->HasSubItems())
         return;
+    // OnItemClick may free the item or the whole menu (a menu rebuilt after a choice); both
+    // stay until OnClick has been raised.
+    THandlerScope busy(item);
     if (item->AutoCheck()) {
         const bool toggled = !item->RadioItem() || !item->Checked();
         if (toggled) {

@@ -159,6 +159,7 @@ public:
 
 protected:
     void CreateWindow();
+    void FreeWindow();
     void PlaceWindow();
     void StartAnimation();
     void PaintMenu();

@@ -142,10 +142,9 @@ void FXProgress::UpdateColors()
 
 void FXProgress::SetValue(FXPercent v)
 {
-    // A negative (or not-a-number) value keeps the last valid one.
-    if (!(v >= 0))
+    // Above 100 is ignored; a negative (or not-a-number) value likewise keeps the last valid one.
+    if (!(v >= 0) || v > 100)
         return;
-    v = std::min<FXPercent>(v, 100);
     if (v == FValue)
         return;
     const FXPercent previous = FValue;

@@ -180,6 +180,13 @@ void FXCustomTextBox::BoundsChanged(bool resized)
         UpdateAutoSize();
 }
 
+void FXCustomTextBox::PaddingChanged(TObject* Sender)
+{
+    FXWindowsControl::PaddingChanged(Sender);
+    if (FAutoSize && !HasState(csReading) && !HasState(csLoading))
+        UpdateAutoSize();
+}
+
 // ---- Painting ----------------------------------------------------------------------------------
 
 void FXCustomTextBox::PaintBuffer()

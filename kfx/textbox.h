@@ -56,6 +56,7 @@ public:
 protected:
     void Loaded() override;
     void BoundsChanged(bool resized) override;
+    void PaddingChanged(platform::TObject* Sender) override;
 
 private:
     void UpdateColors();

@@ -20,6 +20,8 @@ public:
     platform::TRect CalcHintRect(int MaxWidth, const std::string& AHint, void* AData) override;
     void Paint() override;
     void PaintBackground() override {}
+    // Without ShowShadow the window asks for no drop shadow.
+    void CreateParams(platform::backend::WindowParams& Params) override;
 
     bool ShowShadow = true;
     std::uint8_t BorderThickness = 2;

@@ -10,8 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # windows, input, audio
   libsdl2-dev
-  # desktop capture and the wallpaper pixmap (X11)
-  libx11-dev
+  # desktop capture and the wallpaper pixmap (X11); shaped popup windows (X Shape extension)
+  libx11-dev libxext-dev
   # drawing, text and pictures
   libcairo2-dev libpango1.0-dev libpng-dev libgif-dev libjpeg62-turbo-dev
   # fonts: UI families, chess symbols, icon glyphs, emoji fallback

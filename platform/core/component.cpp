@@ -1,6 +1,7 @@
 #include "platform/core/component.h"
 
 #include "platform/core/exceptions.h"
+#include "platform/core/handler_scope.h"
 
 #include <algorithm>
 
@@ -35,6 +36,7 @@ TComponent::TComponent(TComponent* owner)
 
 TComponent::~TComponent()
 {
+    THandlerScope::Forget(this);
     Destroying();
     // Everyone holding a reference to this component hears about it before it goes.
     while (!FFreeNotifies.empty()) {
@@ -50,6 +52,8 @@ TComponent::~TComponent()
 
 void TComponent::Free()
 {
+    if (THandlerScope::DeferFree(this))
+        return; // busy in one of its handlers: freed when that returns
     Destroying();
     delete this;
 }

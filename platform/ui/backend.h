@@ -100,6 +100,10 @@ struct WindowParams {
     bool borderless = false;
     bool resizable = true;
     bool popup = false; // stays on top, not on the taskbar (menus, tooltips)
+    // The frame's alpha shapes the window: it is see-through where the alpha is 0 (per-pixel
+    // alpha where the window system offers it, else a cut-out shape, else square).
+    bool shaped = false;
+    bool shadow = true; // the window system's drop shadow, where it draws one
     std::uint32_t owner = 0;
 };
 

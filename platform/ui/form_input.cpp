@@ -1,5 +1,6 @@
 #include "platform/ui/forms.h"
 
+#include "platform/core/handler_scope.h"
 #include "platform/core/utf8.h"
 #include "platform/ui/keys.h"
 
@@ -171,6 +172,8 @@ void TCustomForm::UpdateHover(TControl* target)
 
 void TCustomForm::HandleEvent(const backend::Event& e)
 {
+    // Declared first, so it ends last: a form freed by its own handler goes only then.
+    THandlerScope busy(this);
     using K = backend::Event::Kind;
     const TShiftState shift = ShiftFromBits(e.shift);
     const TMouseButton button = e.button == backend::MouseButton::Right    ? mbRight
@@ -200,6 +203,7 @@ void TCustomForm::HandleEvent(const backend::Event& e)
         UpdateHover(target);
         if (!target || !target->EffectivelyEnabled())
             break;
+        THandlerScope held(target);
         if (auto* win = dynamic_cast<TWinControl*>(target);
             win && win->TabStop() && win->CanFocus())
             SetActiveControl(win);
@@ -221,6 +225,7 @@ void TCustomForm::HandleEvent(const backend::Event& e)
         FPressed = nullptr;
         if (FCapture)
             SetCaptureControl(nullptr);
+        THandlerScope held(target);
         if (target && target->EffectivelyEnabled()) {
             const TPoint p = local(target);
             if (pressed == target && button == mbLeft && FPressedButton == mbLeft &&
@@ -293,6 +298,7 @@ void TCustomForm::DispatchKeyDown(std::uint16_t key, TShiftState shift)
 {
     if (FOverlayVisible)
         return;
+    THandlerScope held(FActiveControl);
     if (FKeyPreview || !FActiveControl || FActiveControl == this)
         KeyDown(key, shift);
     if (key && FActiveControl && FActiveControl != this)
@@ -319,6 +325,7 @@ void TCustomForm::DispatchKeyUp(std::uint16_t key, TShiftState shift)
 {
     if (FOverlayVisible)
         return;
+    THandlerScope held(FActiveControl);
     if (FKeyPreview || !FActiveControl || FActiveControl == this)
         KeyUp(key, shift);
     if (key && FActiveControl && FActiveControl != this)

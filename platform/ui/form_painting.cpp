@@ -6,6 +6,30 @@
 
 namespace platform {
 
+namespace {
+
+// Pixels of the form's transparent colour become fully see-through in the frame (alpha 0),
+// which the window shows as holes where the window system can (rounded popup corners).
+void ClearColorKey(cairo_surface_t* surface, const TRect& clip, TColor key)
+{
+    const TColor rgb = ColorToRGB(key);
+    const std::uint32_t opaqueKey = 0xFF000000u | (std::uint32_t(GetRValue(rgb)) << 16) |
+                                    (std::uint32_t(GetGValue(rgb)) << 8) | GetBValue(rgb);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const int right = std::min(clip.Right, cairo_image_surface_get_width(surface));
+    const int bottom = std::min(clip.Bottom, cairo_image_surface_get_height(surface));
+    for (int y = std::max(0, clip.Top); y < bottom; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
+        for (int x = std::max(0, clip.Left); x < right; ++x)
+            if (row[x] == opaqueKey)
+                row[x] = 0;
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
+} // namespace
+
 // ---- Painting ---------------------------------------------------------------------------------
 
 void TCustomForm::Invalidate()
@@ -165,6 +189,8 @@ void TCustomForm::PaintDirty()
     FPainting = false;
     cairo_surface_t* back = FBackBuffer.Surface();
     cairo_surface_flush(back);
+    if (FTransparentColor && !clip.IsEmpty())
+        ClearColorKey(back, clip, FTransparentColorValue);
     FWindow->Present(cairo_image_surface_get_data(back), FBackBuffer.Width(), FBackBuffer.Height(),
                      cairo_image_surface_get_stride(back), clip);
 }

@@ -179,10 +179,14 @@ void TCustomForm::CreateWindowHandle()
         params.borderless = true;
         params.resizable = false;
     }
+    params.shaped = FTransparentColor; // the key colour is cut out of every frame
+    CreateParams(params);
     FWindow = backend::Current().CreateWindow(params);
     Application().ConnectEventSource();
     UpdateWindowStyle();
 }
+
+void TCustomForm::CreateParams(backend::WindowParams&) {}
 
 void TCustomForm::UpdateWindowStyle()
 {

@@ -292,6 +292,8 @@ protected:
     virtual void DoShow();
     virtual void DoHide();
     virtual void DoClose(TCloseAction& action);
+    // What the window is made with, last word before it is created (a tooltip without shadow).
+    virtual void CreateParams(backend::WindowParams& Params);
     // The backend window changed size or place (not through SetBounds).
     void WindowResized(int width, int height);
     // Every change of place or size reaches WndProc as WM_MOVE (LParam: x | y << 16) and

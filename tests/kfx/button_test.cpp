@@ -169,7 +169,28 @@ TEST_F(ButtonThreadTest, FadeBlendsFromThePreviousStateAndEnds)
     EXPECT_FALSE(b->AnimationRunning());
 }
 
-TEST_F(ButtonTest, ToggleChecksAndRaisesOnCheckOnlyOnARealChange)
+TEST_F(ButtonThreadTest, AChangeMidFadeBlendsFromTheLatestPreviousState)
+{
+    FakeClockScope clock; // time stands still: the fade waits after its first step
+    auto* b = Add<FXButton>(20, 20, 140, 35);
+    b->SetButtonKind(FXButtonKind::Accent);
+    b->SetText("");
+    MoveTo(*form, 90, 37); // None -> Hover starts a fade
+    if (b->AnimPos() != 25)
+        AppCore().RunNested([&] { return b->AnimPos() == 25; });
+    ASSERT_TRUE(b->AnimationRunning());
+    b->SetInteractionState(FXControlState::Press); // no second fade: this one goes on
+    // Light theme accent: hover CL(A, 10), press CL(A, 15); the blend starts at hover now.
+    const TColor want =
+        ColorBlend(ChangeColorLight(kAccent, 10), ChangeColorLight(kAccent, 15), b->AnimPos());
+    const TRect inside = Rect(10, 10, 130, 25);
+    EXPECT_EQ(CountPixels(*b, inside, want), inside.Width() * inside.Height());
+    clock->SetAutoAdvance(true);
+    clock->AdvanceMs(1); // wakes the step that waits
+    FinishFade(*b);
+}
+
+TEST_F(ButtonTest, ToggleChecksAndRaisesOnCheckOnEachClick)
 {
     auto* b = Add<FXButton>(10, 10);
     b->SetAnimation(false);
@@ -185,10 +206,12 @@ TEST_F(ButtonTest, ToggleChecksAndRaisesOnCheckOnlyOnARealChange)
     EXPECT_NE(ColoursOf(*b).None, kAccent);
     EXPECT_EQ(checks, 2);
 
+    // Without AutomaticCheck the click still reports, and Checked is the owner's to change.
     b->SetAutomaticCheck(false);
     b->Click();
     EXPECT_FALSE(b->Checked());
-    EXPECT_EQ(checks, 2); // nothing changed: no OnCheck
+    EXPECT_NE(ColoursOf(*b).None, kAccent);
+    EXPECT_EQ(checks, 3);
     EXPECT_EQ(clicks, 3);
 }
 
@@ -342,19 +365,26 @@ TEST_F(ButtonTest, SpaceAndEnterPressAndClickTheFocusedButton)
     Key(*form, VK_TAB);
     ASSERT_TRUE(b->Focused());
     EXPECT_TRUE(b->HasEnteredTab()); // the focus line is due
+    MoveTo(*form, 50, 70);
+    ASSERT_EQ(b->InteractionState(), FXControlState::Hover);
+    ASSERT_EQ(b->PreviousInteractionState(), FXControlState::None);
 
+    // The keys change the state without recording the one before.
     backend::Event e;
     e.kind = backend::Event::Kind::KeyDown;
     e.key = VK_SPACE;
     Send(*form, e);
     EXPECT_EQ(b->InteractionState(), FXControlState::Press);
+    EXPECT_EQ(b->PreviousInteractionState(), FXControlState::None);
     e.kind = backend::Event::Kind::Char;
     e.text = " ";
     Send(*form, e);
     e.kind = backend::Event::Kind::KeyUp;
     Send(*form, e);
     EXPECT_EQ(b->InteractionState(), FXControlState::None);
+    EXPECT_EQ(b->PreviousInteractionState(), FXControlState::None);
     EXPECT_EQ(clicks, 1);
+    MoveTo(*form, 300, 300);
 
     Key(*form, VK_RETURN); // Enter arrives as a character too
     EXPECT_EQ(clicks, 2);

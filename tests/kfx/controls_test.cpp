@@ -134,13 +134,18 @@ TEST_F(FluentFixture, FocusLineOnlyAfterKeyboardEntry)
     EXPECT_TRUE(second->HasEnteredTab());
     const TColor line = ColorToRGB(ThemeManager().SystemColor().ForeGround());
     const std::uint32_t want = (GetRValue(line) << 16) | (GetGValue(line) << 8) | GetBValue(line);
-    EXPECT_EQ(Pixel(100 + 30, 10 + 1), want); // top edge of the outline
+    // The outline runs around the focus rectangle grown by 1 (not shifted by 1): the pen lies
+    // fully on the outermost row and column on every side.
+    EXPECT_EQ(Pixel(100 + 30, 10), want);
+    EXPECT_EQ(Pixel(100, 10 + 15), want);
+    EXPECT_EQ(Pixel(100 + 59, 10 + 15), want);
+    EXPECT_EQ(Pixel(100 + 30, 10 + 29), want);
 
     first->SetFocus();
     Click(*form, 130, 25);
     ASSERT_TRUE(second->Focused());
     EXPECT_FALSE(second->HasEnteredTab());
-    EXPECT_EQ(Pixel(100 + 30, 10 + 1), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(100 + 30, 10), 0xFFFFFFu);
 }
 
 TEST_F(FluentFixture, MouseDrivesTheInteractionState)

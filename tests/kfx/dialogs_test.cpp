@@ -225,6 +225,35 @@ TEST_F(DialogTest, LongTextWrapsAtSixtyFiveAverageCharacters)
     d.Form = nullptr;
 }
 
+TEST_F(DialogTest, TheWidthThresholdCountsCharactersNotBytes)
+{
+    FXDialog d;
+    std::string text;
+    for (int i = 0; i < 50; ++i)
+        text += "\xC3\xA9"; // 50 characters in 100 bytes
+    d.SetText(text);
+    d.Prepare();
+    TCanvas& c = d.Form->Canvas();
+    c.Font().Assign(d.TextFont());
+    const int unit = c.TextWidth("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52;
+    EXPECT_EQ(d.Prompt->Constraints()->MaxWidth(), 50 * unit);
+    d.Form->Free();
+    d.Form = nullptr;
+}
+
+TEST_F(DialogTest, PreparedTwiceTheFirstWindowIsFreed)
+{
+    const int before = static_cast<int>(Application().Forms().size());
+    {
+        FXDialog d;
+        d.SetText("Twice");
+        d.Prepare();
+        d.Prepare();
+        EXPECT_EQ(static_cast<int>(Application().Forms().size()), before + 1);
+    }
+    EXPECT_EQ(static_cast<int>(Application().Forms().size()), before);
+}
+
 namespace {
 
 // Pixels of the text colour inside r of the dialog's last frame: near black on a light dialog,

@@ -429,6 +429,22 @@ TEST_F(FormFixture, FullScreenReturnsToTheExactBoundsAndBorder)
     EXPECT_TRUE(form->CustomTitleBar()->Enabled());
 }
 
+TEST_F(FormFixture, AFadeOfUpdateThemeFalseLeavesTheChildrenAlone)
+{
+    FakeClockScope clock;
+    clock->SetAutoAdvance(true);
+    form->Show();
+    form->SetAllowThemeChangeAnimation(true);
+    auto* rec = new Recorder(form, nullptr, "r");
+    FXColorSets* custom = form->CustomColors();
+    custom->SetColor(1, 0x00FFFF); // light background
+    custom->SetEnabled(true);
+    rec->colors.clear();
+    form->UpdateTheme(false);
+    EXPECT_EQ(form->Color(), 0x00FFFF);
+    EXPECT_TRUE(rec->colors.empty());
+}
+
 TEST_F(FormFixture, MovesAndResizesReachNestedChildrenAfterOnMove)
 {
     auto* outer = new TPanel(form);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "kfx/blur_material.h"
@@ -279,4 +280,113 @@ TEST_F(MenuAnimationThreadTest, LinearOpeningFlippedUpGrowsUpwardFromThePoint)
     EXPECT_FALSE(menu->Animating());
     EXPECT_EQ(menu->Window()->Height(), h);
     EXPECT_EQ(menu->Window()->Top(), 1070 - h);
+}
+
+TEST_F(MenuFixture, CornersAreCutOutAndTheAccentOutlineFollowsThem)
+{
+    Standard();
+    const TColor accent = ColorToRGB(menu->DrawColors().Accent());
+    const std::uint32_t accentRgb =
+        (GetRValue(accent) << 16) | (GetGValue(accent) << 8) | GetBValue(accent);
+    struct Case {
+        bool radius, border;
+    };
+    for (const Case& c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(testing::Message() << "radius " << c.radius << " border " << c.border);
+        menu->SetEnableRadius(c.radius);
+        menu->SetEnableBorder(c.border);
+        menu->Popup(600, 400);
+        TForm& w = *menu->Window();
+        w.Repaint();
+        auto* hw = Headless().Find(w.Window()->Id());
+        EXPECT_TRUE(hw->Shaped());
+        const int r = w.Width() - 1, b = w.Height() - 1;
+        for (auto [x, y] : {std::pair{0, 0}, {r, 0}, {0, b}, {r, b}, {3, 1}})
+            EXPECT_EQ(hw->FramePixel(x, y) >> 24, c.radius ? 0u : 0xFFu) << x << "," << y;
+        EXPECT_EQ(hw->FramePixel(14, 14) >> 24, 0xFFu) << "inside the curve";
+        const bool outline = c.radius && c.border;
+        for (auto [x, y] : {std::pair{w.Width() / 2, 0},
+                            {0, w.Height() / 2},
+                            {r, w.Height() / 2},
+                            {w.Width() / 2, b},
+                            {4, 4}})
+            EXPECT_EQ((hw->FramePixel(x, y) & 0xFFFFFF) == accentRgb, outline) << x << "," << y;
+        menu->CloseMenu(false);
+    }
+}
+
+namespace {
+
+// Hears when a component is destroyed.
+class TGoneWatch : public TComponent {
+public:
+    explicit TGoneWatch(TComponent* watched) : TComponent(nullptr) { FreeNotification(watched); }
+    void Notification(TComponent*, TOperation op) override { gone |= op == opRemove; }
+    bool gone = false;
+};
+
+} // namespace
+
+// A menu freed or rebuilt by the handler of its own choice stays until that handler returns.
+TEST_F(MenuFixture, AMenuFreedOrRebuiltByItsOwnChoiceGoesOnlyAfterTheHandler)
+{
+    enum class By { Keyboard, Mouse };
+    enum class In { OnItemClick, OnClick };
+    enum class Does { FreeMenu, RebuildItems };
+    struct Case {
+        By by;
+        In in;
+        Does does;
+    };
+    const std::vector<Case> cases = {
+        {By::Keyboard, In::OnItemClick, Does::FreeMenu},
+        {By::Keyboard, In::OnItemClick, Does::RebuildItems},
+        {By::Keyboard, In::OnClick, Does::FreeMenu},
+        {By::Mouse, In::OnClick, Does::FreeMenu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "by " << int(c.by) << " in " << int(c.in) << " does " << int(c.does));
+        auto* m = new FXPopupMenu(form);
+        m->SetAnimationType(FXAnimateSelection::Instant);
+        FXPopupItem* open = Add(m, "Open");
+        TGoneWatch menuGone(m), itemGone(open);
+        std::vector<std::string> raised;
+        auto act = [&] {
+            if (c.does == Does::FreeMenu)
+                m->Free();
+            else {
+                m->Items().Clear(true);
+                Add(m, "Fresh");
+            }
+            EXPECT_FALSE(menuGone.gone || itemGone.gone) << "freed under its own handler";
+        };
+        m->OnItemClick = [&](TObject*, FXPopupComponent*, int) {
+            raised.push_back("OnItemClick");
+            if (c.in == In::OnItemClick)
+                act();
+        };
+        open->OnClick = [&](TObject* sender) {
+            raised.push_back(sender == open ? "OnClick" : "OnClick from a stranger");
+            if (c.in == In::OnClick)
+                act();
+        };
+        m->Popup(600, 400);
+        TForm* w = m->Window();
+        if (c.by == By::Keyboard) {
+            Type(VK_DOWN);
+            Type(VK_RETURN);
+        } else {
+            Click(*w, 50, 5 + 17);
+        }
+        EXPECT_EQ(raised, (std::vector<std::string>{"OnItemClick", "OnClick"}));
+        EXPECT_TRUE(itemGone.gone);
+        EXPECT_EQ(menuGone.gone, c.does == Does::FreeMenu);
+        EXPECT_TRUE(Application().OpenPopups().empty());
+        if (c.does == Does::RebuildItems) {
+            ASSERT_EQ(m->GetMenuItemCount(), 1);
+            EXPECT_EQ(m->GetMenuItem(0)->Text(), "Fresh");
+            m->Free();
+        }
+    }
 }

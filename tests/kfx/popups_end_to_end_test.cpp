@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <sys/wait.h>
+#include <utility>
 
 #include "tests/support/test_env.h"
+#include "tests/support/x_server.h"
 #include "tests/support/xvfb.h"
 
 using namespace test_support;
@@ -101,4 +104,34 @@ TEST_F(PopupsEndToEnd, ADialogFromTheMenuIsAnsweredWithEnter)
     ASSERT_EQ(x_.Tool({"windowfocus", dialog}), 0);
     ASSERT_EQ(x_.Tool({"key", "Return"}), 0);
     EXPECT_TRUE(Printed("answer: 6")) << ReadText(output_);
+}
+
+// Without a compositor the server cuts the corners out of the window's shape: the screen shows
+// the demo's window there, and the accent outline just inside.
+TEST_F(PopupsEndToEnd, TheMenuWindowHasItsCornersCutOut)
+{
+    XServer server(x_.Display());
+    ASSERT_TRUE(server.Open());
+    ASSERT_EQ(x_.Tool({"mousemove", "--window", window_, "100", "100"}), 0);
+    ASSERT_EQ(x_.Tool({"click", "3"}), 0);
+    ASSERT_FALSE(x_.WaitForWindow("Popup Menu", scratch_).empty()) << ReadText(output_);
+    std::optional<WindowGeometry> menu;
+    std::optional<Capture> screen;
+    auto at = [&](int x, int y) { return screen->pixels[std::size_t(y) * screen->width + x]; };
+    // Until the menu's first frame is on the screen.
+    ASSERT_TRUE(WaitFor([&] {
+        menu = server.Geometry(server.Find("Popup Menu"));
+        screen = server.Grab(server.Root());
+        return menu && screen && menu->height > 100 &&
+               at(menu->x + menu->width / 2, menu->y) != at(menu->x - 1, menu->y);
+    })) << ReadText(output_);
+    const int left = menu->x, top = menu->y, right = menu->x + menu->width - 1,
+              bottom = menu->y + menu->height - 1;
+    const std::uint32_t behind = at(left - 1, top + menu->height / 2);
+    for (auto [x, y] : {std::pair{left, top}, {right, top}, {left, bottom}, {right, bottom}})
+        EXPECT_EQ(at(x, y), behind) << x << "," << y;
+    const std::uint32_t border = at(left + menu->width / 2, top);
+    EXPECT_NE(border, behind);
+    EXPECT_EQ(at(left, top + menu->height / 2), border);
+    EXPECT_EQ(at(right, top + menu->height / 2), border);
 }

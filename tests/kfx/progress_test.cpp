@@ -37,7 +37,7 @@ using ProgressThreadTest = ProgressTest;
 
 } // namespace
 
-TEST_F(ProgressTest, ValuesOutOfRangeAreMended)
+TEST_F(ProgressTest, ValuesOutOfRangeAreIgnored)
 {
     auto* p = Bar();
     p->SetAnimations(false);
@@ -45,14 +45,28 @@ TEST_F(ProgressTest, ValuesOutOfRangeAreMended)
         float write, want;
     };
     const Case cases[] = {
-        {40, 40},    {-5, 40},       {std::numeric_limits<float>::quiet_NaN(), 40},
-        {120, 100},  {0, 0},         {100, 100},
-        {-0.5, 100}, {33.3f, 33.3f},
+        {40, 40},       {-5, 40},      {std::numeric_limits<float>::quiet_NaN(), 40},
+        {120, 40},      {100.01f, 40}, {std::numeric_limits<float>::infinity(), 40},
+        {0, 0},         {100, 100},    {-0.5, 100},
+        {33.3f, 33.3f}, {250, 33.3f},
     };
     for (const Case& c : cases) {
         p->SetValue(c.write);
         EXPECT_FLOAT_EQ(p->Value(), c.want) << c.write;
     }
+}
+
+TEST_F(ProgressTest, AHugeBarHeightStillPaintsTheVisiblePart)
+{
+    auto* p = Bar();
+    p->SetAnimations(false);
+    p->SetValue(50);
+    // The fill would be a layer of 20 million rows; only the 20 visible ones are drawn.
+    EXPECT_NO_THROW(p->SetProgressHeight(20000000));
+    EXPECT_NO_THROW(p->SetValue(60));
+    EXPECT_NO_THROW(form->Repaint());
+    p->SetProgressHeight(4);
+    EXPECT_EQ(Pixel(10 + 100, 10 + 10), RGBOf(kAccent));
 }
 
 TEST_F(ProgressTest, FillAt67PercentInBothThemes)

@@ -45,6 +45,20 @@ TEST_F(TextBoxTest, AutoSizeFitsTheTextAndThePaddingOnBothSides)
     EXPECT_EQ(t->Width(), 3 + 2 * 4); // empty text: only the padding, and no fault
 }
 
+TEST_F(TextBoxTest, AutoSizeFollowsAPaddingChangeMadeAfterTheText)
+{
+    auto* t = Add<FXTextBox>(10, 10);
+    t->SetWordWrap(false);
+    t->SetText("Remove leftover program data");
+    const int w = t->Width(), h = t->Height();
+    t->PaddingFill()->SetAround(6);
+    EXPECT_EQ(t->Width(), w + 2 * 6);
+    EXPECT_EQ(t->Height(), h + 2 * 6);
+    EXPECT_EQ(t->TextRect(), Rect(6, 6, 6 + w, 6 + h));
+    t->PaddingFill()->SetAround(0);
+    EXPECT_EQ(t->Width(), w);
+}
+
 TEST_F(TextBoxTest, FixedBoxWrapsLongTextFromTheTop)
 {
     auto* t = Add<FXTextBox>(10, 10);
@@ -111,6 +125,38 @@ TEST_F(TextBoxTest, PanelColoursAndAccentBar)
     EXPECT_EQ(panel->Color(), 0x2B2B2Bu);
     EXPECT_EQ(text->DrawColors().ForeGround(), ThemeManager().SystemColor().ForeGround());
     EXPECT_EQ(text->Color(), 0x2B2B2Bu);
+}
+
+namespace {
+
+// Counts the framework messages that reach it.
+class TMessageCounter : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    void WndProc(TMessage& m) override
+    {
+        TCustomControl::WndProc(m);
+        seen += m.Msg == 1600;
+    }
+    int seen = 0;
+};
+
+} // namespace
+
+TEST_F(TextBoxTest, PanelsPassFrameworkMessagesOnOncePerControl)
+{
+    auto* outer = Add<FXPanel>(0, 0, 300, 200);
+    auto* inner = new FXPanel(form);
+    inner->SetParent(outer);
+    auto* onForm = Add<TMessageCounter>(310, 0, 10, 10);
+    auto* oneDeep = new TMessageCounter(form);
+    oneDeep->SetParent(outer);
+    auto* twoDeep = new TMessageCounter(form);
+    twoDeep->SetParent(inner);
+    form->Perform(1600);
+    EXPECT_EQ(onForm->seen, 1);
+    EXPECT_EQ(oneDeep->seen, 1);
+    EXPECT_EQ(twoDeep->seen, 1);
 }
 
 TEST_F(TextBoxTest, IconViewSquaresAndPlacesItsIcon)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "kfx/forms.h"
 #include "kfx/theme_manager.h"
 #include "kfx/tooltip.h"
@@ -87,4 +89,25 @@ TEST(TooltipTest, TheFormsThemeTooltipShowsItsColoursAfterTheHoverDelay)
     }
     Application().SetHintWindowClass(nullptr);
     form->Free();
+}
+
+// The frame's rounded corners are cut out of the window; ShowShadow decides whether the window
+// asks for the window system's drop shadow.
+TEST(TooltipTest, CornersAreSeeThroughAndShowShadowReachesTheWindow)
+{
+    for (bool shadow : {true, false}) {
+        auto* tip = new FXLightTooltip(Application().Root());
+        tip->ShowShadow = shadow;
+        tip->ActivateHint(Rect(300, 300, 420, 330), "Removes the application");
+        tip->Repaint();
+        auto* w = Headless().Find(tip->Window()->Id());
+        EXPECT_TRUE(w->Shaped());
+        EXPECT_EQ(w->Shadow(), shadow);
+        const int r = tip->Width() - 1, b = tip->Height() - 1;
+        for (auto [x, y] : {std::pair{0, 0}, {r, 0}, {0, b}, {r, b}})
+            EXPECT_EQ(w->FramePixel(x, y) >> 24, 0u) << x << "," << y;
+        EXPECT_EQ(w->FramePixel(tip->Width() / 2, 0) >> 24, 0xFFu);
+        EXPECT_EQ(w->FramePixel(2, 2) >> 24, 0xFFu) << "inside the curve";
+        tip->Free();
+    }
 }

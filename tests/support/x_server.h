@@ -129,6 +129,8 @@ public:
         return found;
     }
 
+    ::Window Root() const { return DefaultRootWindow(display_); }
+
     // Where a window is on the screen, and its size.
     std::optional<WindowGeometry> Geometry(::Window window) const
     {

@@ -304,3 +304,59 @@ TEST_F(FormFixture, AControlPartlyOutsideTheWindowPaintsItsVisiblePart)
     EXPECT_EQ(PixelAt(*form, 395, 295), 0x00FF00u);
     EXPECT_EQ(PixelAt(*form, 375, 295), 0xFF0000u);
 }
+
+namespace {
+
+class TGoneWatch : public TComponent {
+public:
+    explicit TGoneWatch(TComponent* watched) : TComponent(nullptr) { FreeNotification(watched); }
+    void Notification(TComponent*, TOperation op) override { gone |= op == opRemove; }
+    bool gone = false;
+};
+
+} // namespace
+
+// Freeing a window, or the control whose handler runs, from inside that handler is put off
+// until the handler has returned (the dispatch goes on reading both).
+TEST(DeferredFreeTest, AFormOrControlFreedByItsOwnHandlerGoesWhenTheHandlerReturns)
+{
+    enum class What { FormByClick, FormByKey, ButtonByClick };
+    for (What what : {What::FormByClick, What::FormByKey, What::ButtonByClick}) {
+        SCOPED_TRACE(int(what));
+        auto* w = new TForm(Application().Root());
+        w->SetBounds(0, 0, 200, 100);
+        w->SetKeyPreview(true);
+        w->Show();
+        auto* button = new TButton(w);
+        button->SetParent(w);
+        button->SetBounds(10, 10, 80, 30);
+        TComponent* doomed = what == What::ButtonByClick ? static_cast<TComponent*>(button) : w;
+        TGoneWatch watch(doomed);
+        int handled = 0;
+        auto freeIt = [&] {
+            ++handled;
+            doomed->Free();
+            EXPECT_FALSE(watch.gone);
+        };
+        if (what == What::FormByKey)
+            w->OnKeyDown = [&](TObject*, std::uint16_t&, TShiftState) { freeIt(); };
+        else
+            button->OnClick = [&](TObject*) { freeIt(); };
+        if (what == What::FormByKey) {
+            button->SetFocus();
+            backend::Event e;
+            e.kind = backend::Event::Kind::KeyDown;
+            e.key = VK_RETURN;
+            Send(*w, e);
+        } else {
+            Click(*w, 20, 20);
+        }
+        EXPECT_EQ(handled, 1);
+        EXPECT_TRUE(watch.gone);
+        if (what == What::ButtonByClick) {
+            EXPECT_EQ(w->ControlCount(), 0);
+            MoveTo(*w, 30, 30);
+            w->Free();
+        }
+    }
+}

@@ -178,7 +178,8 @@ void HeadlessBackend::Forget(std::uint32_t id)
 
 HeadlessWindow::HeadlessWindow(HeadlessBackend& owner, std::uint32_t id, const WindowParams& params)
     : owner_(owner), id_(id), title_(params.title), bounds_(params.bounds),
-      borderless_(params.borderless), resizable_(params.resizable)
+      borderless_(params.borderless), resizable_(params.resizable), shaped_(params.shaped),
+      shadow_(params.shadow)
 {}
 
 HeadlessWindow::~HeadlessWindow() { owner_.Forget(id_); }

@@ -88,6 +88,8 @@ public:
     // What a test can read back
     const std::string& Title() const { return title_; }
     bool Borderless() const { return borderless_; }
+    bool Shaped() const { return shaped_; }
+    bool Shadow() const { return shadow_; }
     std::uint8_t Opacity() const { return opacity_; }
     CursorKind Cursor() const { return cursor_; }
     bool Enabled() const { return enabled_; }
@@ -119,6 +121,8 @@ private:
     bool visible_ = false;
     bool borderless_ = false;
     bool resizable_ = true;
+    bool shaped_ = false;
+    bool shadow_ = true;
     bool enabled_ = true;
     bool moving_ = false;
     std::uint32_t ownerId_ = 0;

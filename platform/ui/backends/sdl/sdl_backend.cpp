@@ -11,6 +11,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/ui/backends/sdl/x11_frames.h"
+#include "platform/ui/backends/sdl/x11_popup_shape.h"
 #include "platform/ui/backends/sdl/x11_window_manager.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/x11_capture.h"
@@ -29,10 +30,14 @@ public:
         if (params.popup)
             flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_POPUP_MENU;
         const TRect& b = params.bounds;
-        window_ = SDL_CreateWindow(params.title.c_str(), b.Left, b.Top, std::max(1, b.Width()),
-                                   std::max(1, b.Height()), flags);
+        {
+            x11::TranslucentVisualScope translucent(params.shaped);
+            window_ = SDL_CreateWindow(params.title.c_str(), b.Left, b.Top, std::max(1, b.Width()),
+                                       std::max(1, b.Height()), flags);
+        }
         if (!window_)
             throw Exception(std::string("Cannot create a window: ") + SDL_GetError());
+        shape_ = x11::PopupShape::ForWindow(window_, params.shaped, params.shadow);
         id_ = SDL_GetWindowID(window_);
         bounds_ = b;
         resizable_ = params.resizable;
@@ -166,6 +171,8 @@ public:
     void Present(const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
                  std::int32_t stride, const TRect& changed) override
     {
+        if (shape_)
+            shape_->FrameShown(pixels, width, height, stride);
         if (!framesTried_) {
             framesTried_ = true;
             frames_ = x11::FramePresenter::ForWindow(window_);
@@ -288,6 +295,7 @@ private:
     std::function<HitArea(TPoint)> hitTest_;
     std::unique_ptr<x11::FramePresenter> frames_;
     bool framesTried_ = false;
+    std::unique_ptr<x11::PopupShape> shape_;
 };
 
 namespace {

@@ -21,8 +21,10 @@ std::unique_ptr<FramePresenter> FramePresenter::ForWindow(SDL_Window* sdlWindow)
     if (!d || window == 0)
         return nullptr;
     XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(d, window, &attributes) || attributes.depth != 24 ||
-        !attributes.visual)
+    // Depth 32 is an ARGB window (a popup with see-through corners): the same words, alpha
+    // included, which is what the compositor expects (premultiplied).
+    if (!XGetWindowAttributes(d, window, &attributes) ||
+        (attributes.depth != 24 && attributes.depth != 32) || !attributes.visual)
         return nullptr;
     const Visual* v = attributes.visual;
     if (v->red_mask != 0xFF0000 || v->green_mask != 0x00FF00 || v->blue_mask != 0x0000FF)
@@ -34,7 +36,7 @@ std::unique_ptr<FramePresenter> FramePresenter::ForWindow(SDL_Window* sdlWindow)
     XPixmapFormatValues* formats = XListPixmapFormats(d, &count);
     bool words = false;
     for (int i = 0; i < count; ++i)
-        if (formats[i].depth == 24)
+        if (formats[i].depth == attributes.depth)
             words = formats[i].bits_per_pixel == 32;
     if (formats)
         XFree(formats);
@@ -43,11 +45,13 @@ std::unique_ptr<FramePresenter> FramePresenter::ForWindow(SDL_Window* sdlWindow)
     GC gc = XCreateGC(d, window, 0, nullptr);
     if (!gc)
         return nullptr;
-    return std::unique_ptr<FramePresenter>(new FramePresenter(d, window, attributes.visual, gc));
+    return std::unique_ptr<FramePresenter>(
+        new FramePresenter(d, window, attributes.visual, gc, attributes.depth));
 }
 
-FramePresenter::FramePresenter(void* display, unsigned long window, void* visual, void* gc)
-    : display_(display), window_(window), visual_(visual), gc_(gc)
+FramePresenter::FramePresenter(void* display, unsigned long window, void* visual, void* gc,
+                               int depth)
+    : display_(display), window_(window), visual_(visual), gc_(gc), depth_(depth)
 {}
 
 FramePresenter::~FramePresenter()
@@ -73,7 +77,7 @@ void FramePresenter::Present(const std::uint8_t* pixels, std::int32_t width, std
     image.bitmap_unit = 32;
     image.bitmap_bit_order = image.byte_order;
     image.bitmap_pad = 32;
-    image.depth = 24;
+    image.depth = depth_;
     image.bytes_per_line = stride;
     image.bits_per_pixel = 32;
     auto* v = static_cast<Visual*>(visual_);

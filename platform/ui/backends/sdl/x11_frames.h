@@ -19,8 +19,9 @@ namespace platform::x11 {
 
 class FramePresenter {
 public:
-    // Null unless the window is an X11 one with a 24-bit true-colour visual whose pixels are
-    // 32-bit xRGB words in the machine's byte order; the caller then keeps to its own way.
+    // Null unless the window is an X11 one with a 24-bit (or 32-bit ARGB) true-colour visual
+    // whose pixels are 32-bit words in the machine's byte order; the caller then keeps to its
+    // own way.
     static std::unique_ptr<FramePresenter> ForWindow(SDL_Window* window);
     ~FramePresenter();
 
@@ -30,12 +31,13 @@ public:
                  std::int32_t stride, const TRect& changed);
 
 private:
-    FramePresenter(void* display, unsigned long window, void* visual, void* gc);
+    FramePresenter(void* display, unsigned long window, void* visual, void* gc, int depth);
 
     void* display_;
     unsigned long window_;
     void* visual_;
     void* gc_;
+    int depth_;
 };
 
 } // namespace platform::x11
