@@ -216,15 +216,20 @@ inline std::vector<std::uint8_t> PaddedPng(std::uint32_t width, std::uint32_t he
     return PngFile(width, height, 1, 0, rows, {{"paDd", std::vector<std::uint8_t>(padding, 0)}});
 }
 
-// A GIF of a 1 x 1 screen with `count` 1 x 1 frames all outside it.
+// A GIF of a 1 x 1 screen with `count` 1 x 1 frames all outside it: one frame's bytes repeated.
 inline std::vector<std::uint8_t> OffscreenFramesGif(int count)
 {
     GifFrameSpec frame;
     frame.left = 100;
     frame.top = 100;
     frame.indices = {0};
-    return GifFile(1, 1, {{0, 0, 0}, {255, 255, 255}},
-                   std::vector<GifFrameSpec>(std::size_t(count), frame));
+    const std::vector<std::uint8_t> one = GifFile(1, 1, {{0, 0, 0}, {255, 255, 255}}, {frame});
+    const std::size_t header = 13 + 6; // screen descriptor and a two-colour table
+    std::vector<std::uint8_t> out(one.begin(), one.begin() + std::ptrdiff_t(header));
+    for (int i = 0; i < count; ++i)
+        out.insert(out.end(), one.begin() + std::ptrdiff_t(header), one.end() - 1);
+    out.push_back(0x3B);
+    return out;
 }
 
 // A progressive JPEG with its last scan repeated until the file holds `scans` more scans.

@@ -4,8 +4,8 @@
 #include "tests/support/test_env.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -584,7 +584,8 @@ TEST(RegistryStore, AllValuesOfAKeyComeInOnePass)
     registry::Modify(HiveFile::CurrentUser, [](registry::Key& root) {
         registry::Key& key = root.Create({"Software", "Many"});
         for (int i = 0; i < 20000; ++i)
-            key.values.push_back({"v" + std::to_string(i), REG_DWORD,
+            key.values.push_back({"v" + std::to_string(i),
+                                  REG_DWORD,
                                   {std::uint8_t(i), std::uint8_t(i >> 8), 0, 0}});
         return true;
     });
