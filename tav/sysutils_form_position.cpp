@@ -35,6 +35,7 @@ void LoadPosition(TCustomForm& Form, const std::string& IniPath)
 void SavePosition(TCustomForm& Form, const std::string& IniPath, bool Closing)
 {
     platform::TIniFile ini(IniPath);
+    ini.BeginUpdate(); // one replacement of the file, not one per key
     const TWindowState state = Form.WindowState();
     ini.WriteInteger(kSection, "State", static_cast<int>(state));
     const bool minimized = state == platform::wsMinimized;
@@ -50,13 +51,14 @@ void SavePosition(TCustomForm& Form, const std::string& IniPath, bool Closing)
     ini.WriteInteger(kSection, "Top", Form.Top());
     ini.WriteInteger(kSection, "Width", Form.Width());
     ini.WriteInteger(kSection, "Height", Form.Height());
-    if (Closing)
-        return;
-    Form.SetWindowState(state);
-    if (minimized) {
-        Form.SetAlphaBlend(alphaBlend);
-        Form.SetAlphaBlendValue(alphaValue);
+    if (!Closing) {
+        Form.SetWindowState(state);
+        if (minimized) {
+            Form.SetAlphaBlend(alphaBlend);
+            Form.SetAlphaBlendValue(alphaValue);
+        }
     }
+    ini.UpdateFile();
 }
 
 } // namespace

@@ -76,7 +76,7 @@ void FindInstallReport()
 void LoadInstallReport(const std::string& Path)
 {
     TAppOptions& o = State().AppOptions;
-    const platform::TIniFile ini(Path);
+    const platform::TIniFile ini(Path, platform::MaxReportFileBytes);
     if (ini.ReadString("Report", "Report Version", "") != ReportFormatVersion())
         FatalStartError("The installer report version is mismatched. Installation cannot continue",
                         10);

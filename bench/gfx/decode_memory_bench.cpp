@@ -1,5 +1,7 @@
 // Memory and time of decoding hostile pictures. Budget: every input under 1 KB is decoded (up to
-// its first drawing) or refused within 16 MB and 10 ms. Each input is decoded in a fresh child
+// its first drawing) or refused within 16 MB and 10 ms; a larger one within 16 MB plus 64 bytes
+// for each of its bytes (an input pays for what it holds, at most in proportion) and 10 ms plus
+// 10 ms per MB. Each input is decoded in a fresh child
 // process, which reports how far its peak resident and virtual sizes rose above where they
 // started (virtual also counts what was allocated but never touched) and the CPU time it took.
 // Exits 1 when a short input breaks the memory budget; time is reported against its budget,
@@ -191,6 +193,25 @@ std::vector<Input> HostileInputs()
                 break;
             }
     }
+
+    // Long files with little image data, short ones with much work: the padding and tails of
+    // files a user may hand us, and frames or scans that each look cheap.
+    std::ifstream in(std::string(PROJECT_SOURCE_ROOT) + "/tests/data/gfx/progressive.jpg",
+                     std::ios::binary);
+    const std::vector<std::uint8_t> progressive{std::istreambuf_iterator<char>(in), {}};
+    std::ifstream photoIn(std::string(PROJECT_SOURCE_ROOT) + "/tests/data/gfx/photo.jpg",
+                          std::ios::binary);
+    const std::vector<std::uint8_t> photo{std::istreambuf_iterator<char>(photoIn), {}};
+    inputs.push_back(
+        {"png 16384x4096 padded to 78 KB", "png", test_support::PaddedPng(16384, 4096, 78000)});
+    inputs.push_back({"png 64x64, 1 GB of zeros after its rows", "png",
+                      test_support::PngWithDataTail(64, 64, 1024)});
+    inputs.push_back({"gif 1x1 screen, 455,902 off-screen 1x1 frames", "gif",
+                      test_support::OffscreenFramesGif(455902)});
+    inputs.push_back({"jpg progressive.jpg, 3,000 more scans", "jpg",
+                      test_support::JpegWithRepeatedScans(progressive, 3000)});
+    inputs.push_back({"jpg photo.jpg as 16384x4096, padded to 78 KB", "jpg",
+                      test_support::PaddedJpeg(photo, 16384, 4096, 78000)});
     return inputs;
 }
 
@@ -206,7 +227,7 @@ int main(int argc, char** argv)
         Decode({"warm-up", kind, {}}, warm);
     }
     bool withinBudget = true;
-    std::printf("%-58s %6s %9s %9s %8s  %s\n", "input", "bytes", "RSS MB", "VM MB", "ms",
+    std::printf("%-58s %8s %9s %9s %8s  %s\n", "input", "bytes", "RSS MB", "VM MB", "ms",
                 "outcome");
     for (const Input& input : HostileInputs()) {
         if (input.name.find(only) == std::string::npos)
@@ -217,11 +238,14 @@ int main(int argc, char** argv)
             r.ms = std::min(r.ms, Measure(input).ms);
         const double rssMb = r.rssKb / 1024.0, vmMb = r.vmKb / 1024.0;
         const bool small = input.bytes.size() < 1024;
-        const bool over = small && std::max(rssMb, vmMb) > 16.0;
+        const double inputMb = input.bytes.size() / 1048576.0;
+        const double memoryBudget = small ? 16.0 : 16.0 + 64 * inputMb;
+        const double timeBudget = small ? 10.0 : 10.0 + 10 * inputMb;
+        const bool over = std::max(rssMb, vmMb) > memoryBudget;
         withinBudget = withinBudget && !over;
-        std::printf("%-58s %6zu %9.1f %9.1f %8.2f  %s%s%s\n", input.name.c_str(),
-                    input.bytes.size(), rssMb, vmMb, r.ms, r.outcome, over ? "  OVER 16 MB" : "",
-                    small && r.ms > 10 ? "  over 10 ms" : "");
+        std::printf("%-58s %8zu %9.1f %9.1f %8.2f  %s%s%s\n", input.name.c_str(),
+                    input.bytes.size(), rssMb, vmMb, r.ms, r.outcome, over ? "  OVER MEMORY" : "",
+                    r.ms > timeBudget ? "  over time" : "");
     }
     return withinBudget ? 0 : 1;
 }

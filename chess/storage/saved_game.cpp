@@ -13,6 +13,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/sys/files.h"
+#include "platform/sys/user_files.h"
 
 namespace chess {
 namespace {
@@ -186,41 +187,6 @@ TLines SplitLines(std::string_view Text, std::size_t MaxLines)
     return result;
 }
 
-// Reads at most MaxSavedGameBytes + 1 bytes of a regular file; Complete is false when the file
-// goes on beyond what was read. Raises EInOutError with the system's message.
-std::string ReadHead(const std::string& Path, bool& Complete)
-{
-    // O_NONBLOCK: a FIFO planted in the file's place must not hang the game.
-    const int fd = ::open(platform::NativePath(Path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        throw platform::EInOutError(std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw platform::EInOutError("\"" + Path + "\" is not a file");
-    }
-    std::string bytes;
-    char buffer[16384];
-    Complete = false;
-    while (bytes.size() <= MaxSavedGameBytes) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw platform::EInOutError(std::strerror(error));
-        }
-        if (got == 0) {
-            Complete = true;
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return bytes;
-}
-
 [[noreturn]] void RaiseConvertError(std::string_view Text, const std::string& Error)
 {
     throw platform::EConvertError("'" + std::string(Text) + "' is not valid: " + Error);
@@ -361,8 +327,13 @@ bool LoadGame(TGame& Game, const std::string& DataFolder, IGameHost& Host)
     TSavedGame saved;
     bool ok = false;
     try {
-        bool complete = false;
-        const std::string bytes = ReadHead(SavedGamePath(DataFolder), complete);
+        const platform::TUserFileRead read =
+            platform::ReadUserFileHead(SavedGamePath(DataFolder), MaxSavedGameBytes);
+        if (read.Error != platform::TUserFileError::None &&
+            read.Error != platform::TUserFileError::TooLarge)
+            throw platform::EInOutError(read.Message);
+        const std::string& bytes = read.Bytes;
+        const bool complete = read.Complete;
         std::string error;
         // A file cut off by the size limit counts only when its 68 lines ended inside it.
         const TLines head = SplitLines(bytes, SavedGameLineCount);

@@ -30,11 +30,13 @@ void ProcessSettings(TSettings& Settings, const std::string& DataFolder, bool Lo
             ini.ReadString(OptionsSection, "Textures Folder", Settings.TexturesFolder);
         Settings.EnableHints = ini.ReadBool(OptionsSection, "Enable hints", Settings.EnableHints);
     } else {
+        ini.BeginUpdate(); // one replacement of the file, not one per key
         ini.WriteBool(ApplicationSection, "Fullscreen", Settings.Fullscreen);
         ini.WriteBool(OptionsSection, "Enable Animations", Settings.EnableAnimations);
         ini.WriteBool(OptionsSection, "Enable Sound Effects", Settings.EnableSound);
         ini.WriteString(OptionsSection, "Textures Folder", Settings.TexturesFolder);
         ini.WriteBool(OptionsSection, "Enable hints", Settings.EnableHints);
+        ini.UpdateFile();
     }
 }
 

@@ -1,11 +1,6 @@
 #include "chess/storage/textures.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <exception>
 #include <future>
 #include <mutex>
@@ -15,9 +10,11 @@
 
 #include "chess/storage/data_folder.h"
 #include "platform/core/exceptions.h"
+#include "platform/gfx/png_image.h"
 #include "platform/sys/files.h"
 #include "platform/sys/ini_file.h"
 #include "platform/sys/sound.h"
+#include "platform/sys/user_files.h"
 
 namespace chess {
 namespace {
@@ -30,45 +27,39 @@ constexpr const char* InterfaceFiles[InterfaceTextureCount] = {
     "\\button_hint.png",
 };
 
+// Every sound effect of the folder: decoded with the pictures, so a move never waits for one.
+constexpr const char* EffectFiles[] = {"click.wav", "notif.wav", "interact.wav", "close_menu.wav",
+                                       "win.wav"};
+
 constexpr TPieceColor PieceColors[] = {TPieceColor::Black, TPieceColor::White};
 constexpr TPiece PieceKinds[] = {TPiece::Rook,  TPiece::Knight, TPiece::Bishop,
                                  TPiece::Queen, TPiece::King,   TPiece::Pawn};
 
-// The whole file, if it is a regular file of at most MaxTextureFileSize bytes. The folder is
-// the user's choice: a FIFO or a device named like a texture must not block or flood the game,
-// so the file is opened without waiting and checked on the open descriptor.
-std::vector<std::uint8_t> ReadTextureFile(const std::string& FileName)
+// The folder is the user's choice: a FIFO or a device named like a texture must not block or
+// flood the game. Allowance is what the picture may hold decoded (see DecodeFolder).
+void LoadImage(platform::TPngImage& Image, const std::string& FileName, std::int64_t Allowance)
 {
-    const std::string path = platform::NativePath(FileName);
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        throw platform::EInvalidGraphic("Cannot open the picture file \"" + path + "\"");
-    struct Closer {
-        int fd;
-        ~Closer() { close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        throw platform::EInvalidGraphic("Not a regular file: \"" + path + "\"");
-    if (info.st_size > MaxTextureFileSize)
-        throw platform::EInvalidGraphic("The picture file is too large: \"" + path + "\"");
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw platform::EInvalidGraphic("Cannot read the picture file \"" + path + "\"");
-        done += static_cast<std::size_t>(n);
+    std::string bytes;
+    try {
+        bytes = platform::ReadUserFile(FileName, static_cast<std::size_t>(MaxTextureFileSize));
+    } catch (const platform::EInOutError& e) {
+        throw platform::EInvalidGraphic(e.Message());
     }
-    return bytes;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    if (platform::PngDecodedBytes(data, bytes.size()) > Allowance)
+        throw platform::EInvalidGraphic("\"" + FileName +
+                                        "\" is too large for the textures' memory");
+    Image.LoadFromMemory(data, bytes.size(), FileName);
 }
 
-void LoadImage(platform::TPngImage& Image, const std::string& FileName)
+// What a texture file will hold decoded, from its first bytes; 0 when it cannot tell (the
+// decoder then reports what is wrong with the file).
+std::int64_t DecodedSizeOf(const std::string& FileName)
 {
-    const std::vector<std::uint8_t> bytes = ReadTextureFile(FileName);
-    Image.LoadFromMemory(bytes.data(), bytes.size(), FileName);
+    const platform::TUserFileRead head = platform::ReadUserFileHead(FileName, 64);
+    const std::int64_t bytes = platform::PngDecodedBytes(
+        reinterpret_cast<const std::uint8_t*>(head.Bytes.data()), head.Bytes.size());
+    return bytes < 0 ? 0 : bytes;
 }
 
 // Every picture of a folder, decoded and rendered for drawing, in load order (the background
@@ -100,11 +91,28 @@ std::unique_ptr<TDecodedTextures> DecodeFolder(const std::string& Folder)
     auto& decoded = result->decoded;
     decoded.resize(result->order.size() + 1);
     const std::size_t backgroundJob = result->order.size();
+    const auto fileOf = [&](std::size_t job) {
+        return Folder + (job == backgroundJob ? std::string(BackgroundFileName)
+                                              : TextureFileName(result->order[job]));
+    };
+    // The whole set shares one memory budget, counted in load order from the files' headers:
+    // the first picture that does not fit fails as any unreadable texture would, whatever
+    // thread gets to it first.
+    std::vector<std::int64_t> allowance(decoded.size());
+    std::int64_t total = 0;
+    for (std::size_t job = 0; job < decoded.size(); ++job) {
+        allowance[job] = DecodedSizeOf(fileOf(job));
+        total += allowance[job];
+        if (total > MaxDecodedTexturesBytes)
+            allowance[job] = -1;
+    }
     const auto decode = [&](std::size_t job) {
         try {
-            const std::string name = job == backgroundJob ? std::string(BackgroundFileName)
-                                                          : TextureFileName(result->order[job]);
-            LoadImage(decoded[job].image, Folder + name);
+            const std::string file = fileOf(job);
+            if (allowance[job] < 0)
+                throw platform::EInvalidGraphic("\"" + file +
+                                                "\" does not fit in the textures' memory");
+            LoadImage(decoded[job].image, file, allowance[job]);
             decoded[job].image.Render(); // kept by the picture for its first draw
         } catch (...) {
             decoded[job].error = std::current_exception();
@@ -114,10 +122,17 @@ std::unique_ptr<TDecodedTextures> DecodeFolder(const std::string& Folder)
     std::vector<std::size_t> jobs{backgroundJob};
     for (std::size_t job = 0; job < backgroundJob; ++job)
         jobs.push_back(job);
+    const std::size_t soundJobs = backgroundJob + 1;
+    for (std::size_t sound = 0; sound < std::size(EffectFiles); ++sound)
+        jobs.push_back(soundJobs + sound);
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
-        for (std::size_t i = next++; i < jobs.size(); i = next++)
-            decode(jobs[i]);
+        for (std::size_t i = next++; i < jobs.size(); i = next++) {
+            if (jobs[i] >= soundJobs)
+                platform::PreloadSound(Folder + "\\" + EffectFiles[jobs[i] - soundJobs]);
+            else
+                decode(jobs[i]);
+        }
     };
     const unsigned helpers = std::min(std::max(1u, std::thread::hardware_concurrency()), 4u) - 1;
     std::vector<std::jthread> threads;

@@ -73,6 +73,9 @@ void CreateTextures(TTextures& Textures);
 
 // Texture files are read only when they are regular files of at most this size.
 inline constexpr long long MaxTextureFileSize = 64LL * 1024 * 1024;
+// What all pictures of a folder may hold decoded together (as the decoder counts it, up to
+// their first drawing); a folder of larger pictures fails like one with a broken picture.
+inline constexpr long long MaxDecodedTexturesBytes = 160LL * 1024 * 1024;
 
 // Starts decoding Folder's pictures on worker threads; the next LoadTextures of the same folder
 // takes them instead of decoding again (with the errors it would have met, in the same order).

@@ -9,6 +9,7 @@
 #include "platform/gfx/graphics.h"
 #include "platform/gfx/pixel_memory.h"
 #include "platform/gfx/png_image.h"
+#include "platform/sys/user_files.h"
 
 namespace platform {
 
@@ -49,17 +50,15 @@ void TGraphic::Changed()
 
 void TGraphic::LoadFromFile(const std::string& fileName)
 {
-    std::error_code error;
-    std::ifstream in(fileName, std::ios::binary | std::ios::ate);
-    if (!in || !std::filesystem::is_regular_file(fileName, error))
-        throw EInvalidGraphic("Cannot open the picture file \"" + fileName + "\"");
-    // One read of the whole file: pictures are megabytes, byte-wise growth costs milliseconds.
-    const std::streamoff size = in.tellg();
-    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
-    in.seekg(0);
-    if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), size))
-        throw EInvalidGraphic("Cannot read the picture file \"" + fileName + "\"");
-    LoadFromMemory(bytes.data(), bytes.size(), fileName);
+    // Pictures come from folders the user picks: a FIFO or a device in a picture's place must
+    // neither block nor flood the program.
+    std::string bytes;
+    try {
+        bytes = ReadUserFile(fileName, MaxPictureFileBytes);
+    } catch (const EInOutError& e) {
+        throw EInvalidGraphic("Cannot read the picture file \"" + fileName + "\": " + e.Message());
+    }
+    LoadFromMemory(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), fileName);
 }
 
 void TGraphic::SaveToFile(const std::string& fileName) const

@@ -35,8 +35,8 @@ struct GifCloser {
     }
 };
 
-// Decoded frame indices allowed for one animation.
-constexpr std::size_t kMaxFrameBytes = std::size_t(512) << 20;
+// What the frames of one animation may hold decoded: indices and each frame's colour table.
+constexpr std::size_t kMaxFrameBytes = std::size_t(128) << 20;
 
 const std::vector<TGIFImage::Frame> kNoFrames;
 
@@ -151,7 +151,9 @@ void TGIFImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
         frame.height = std::min(height, desc.Top + desc.Height) - frame.top;
         if (frame.width <= 0 || frame.height <= 0)
             frame.width = frame.height = 0; // paints nothing on the screen
-        frameBytes += std::size_t(frame.width) * frame.height;
+        // A frame off the screen holds no pixels but still its colour table: counted, or a
+        // file of tiny frames escapes the budget.
+        frameBytes += std::size_t(frame.width) * frame.height + sizeof(Frame);
         if (frameBytes > frameBudget)
             fail("too many frames for the file's length");
         frame.indices.resize(std::size_t(frame.width) * frame.height);

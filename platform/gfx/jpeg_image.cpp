@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +35,55 @@ void OnMessage(j_common_ptr info, int level)
     // Warnings (level -1): a file that ends early is an error here, not a grey picture.
     if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
         reinterpret_cast<ErrorManager*>(info->err)->truncated = true;
+}
+
+// A progressive file may hold any number of scans, each a pass over the whole coefficient
+// buffer; real encoders write about ten. libjpeg-turbo's own tools stop at 500.
+constexpr int kMaxScans = 500;
+
+struct ScanLimit {
+    jpeg_progress_mgr base;
+    ErrorManager* err;
+};
+
+void CheckScans(j_common_ptr info)
+{
+    auto* limit = reinterpret_cast<ScanLimit*>(info->progress);
+    const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > kMaxScans) {
+        std::snprintf(limit->err->message, sizeof limit->err->message, "more than %d scans",
+                      kMaxScans);
+        std::longjmp(limit->err->jump, 1);
+    }
+}
+
+std::size_t SegmentLength(const std::uint8_t* p) { return std::size_t(p[0]) << 8 | p[1]; }
+
+// Bytes that can carry image data: the file without its application and comment segments and
+// without anything after its last end marker. Padding there decodes to nothing, so it must not
+// let a short image declare a huge size.
+std::size_t ImageDataBytes(const std::uint8_t* data, std::size_t size)
+{
+    std::size_t end = size;
+    while (end >= 2 && !(data[end - 2] == 0xFF && data[end - 1] == 0xD9))
+        --end;
+    if (end < 2)
+        end = size;
+    std::size_t skipped = 0;
+    for (std::size_t pos = 2; pos + 4 <= end && data[pos] == 0xFF;) {
+        const std::uint8_t marker = data[pos + 1];
+        if (marker == 0xFF) { // fill byte
+            ++pos;
+            continue;
+        }
+        if (marker == 0xDA) // start of scan: entropy-coded data follows
+            break;
+        const std::size_t length = SegmentLength(data + pos + 2);
+        if ((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE)
+            skipped += std::min(length + 2, end - pos);
+        pos += 2 + length;
+    }
+    return end > skipped ? end - skipped : 0;
 }
 
 } // namespace
@@ -72,6 +122,10 @@ void TJPEGImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, cons
     }
     jpeg_create_decompress(&info);
     info.mem->max_memory_to_use = 512L << 20;
+    ScanLimit scans{};
+    scans.base.progress_monitor = CheckScans;
+    scans.err = &err;
+    info.progress = &scans.base;
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     if (info.image_width == 0 || info.image_height == 0 ||
@@ -83,7 +137,8 @@ void TJPEGImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, cons
     }
     // The drawing surface, and a coefficient buffer per component for a multi-scan file.
     const int decodedPerPixel = 4 + (jpeg_has_multiple_scans(&info) ? 2 * info.num_components : 0);
-    if (!InputCanFill(info.image_width, info.image_height, size, decodedPerPixel)) {
+    if (!InputCanFill(info.image_width, info.image_height, ImageDataBytes(data, size),
+                      decodedPerPixel)) {
         std::snprintf(err.message, sizeof err.message,
                       "the data is too short for the declared size %u x %u", info.image_width,
                       info.image_height);

@@ -21,11 +21,24 @@ struct MemoryReader {
     const std::uint8_t* data;
     std::size_t size;
     std::size_t pos;
+    // Set once the rows are being read: the last row (of the last pass) and whether every row
+    // has come in, at which point libpng wants only the rest of the compressed stream.
+    std::uint32_t rows = 0;
+    bool interlaced = false;
+    bool* complete = nullptr; // kept beyond the frame that the jump leaves
 };
 
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t length)
 {
     auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    // All rows are in: libpng goes on to inflate what is left of the stream, and a file may
+    // hold gigabytes of zeros there. Nothing in it changes the picture, so reading ends here.
+    if (reader->rows != 0 &&
+        (reader->interlaced ? png_get_current_pass_number(png) >= 7
+                            : png_get_current_row_number(png) >= reader->rows)) {
+        *reader->complete = true;
+        png_longjmp(png, 1);
+    }
     if (length > reader->size - reader->pos)
         png_error(png, "the file is truncated");
     std::memcpy(out, reader->data + reader->pos, length);
@@ -53,7 +66,42 @@ void WriteToVector(png_structp png, png_bytep data, png_size_t length)
 
 void FlushNothing(png_structp) {}
 
+std::uint32_t BigEndian32(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// Bytes of image data (IDAT chunks) in the file: what the size gate weighs, since padding in
+// other chunks or after the end decodes to nothing.
+std::size_t ImageDataBytes(const std::uint8_t* data, std::size_t size)
+{
+    std::size_t total = 0;
+    for (std::size_t pos = 8; size >= 8 && pos <= size - 8;) {
+        const std::size_t length = BigEndian32(data + pos);
+        const std::size_t left = size - pos - 8;
+        if (std::memcmp(data + pos + 4, "IDAT", 4) == 0)
+            total += length < left ? length : left;
+        if (std::memcmp(data + pos + 4, "IEND", 4) == 0 || length > left)
+            break;
+        pos += 8 + length + 4;
+    }
+    return total;
+}
+
 } // namespace
+
+struct PngDecodeState {
+    int width = 0, height = 0;
+    int colorType = 0, bitDepth = 0;
+    bool hasAlpha = false;
+    std::vector<std::array<std::uint8_t, 3>> palette;
+    std::vector<std::uint8_t> trns;
+    PixelBytes rgba, indices, rows;
+    std::vector<png_bytep> rowPointers;
+    SurfacePtr surface; // opaque pictures only
+    std::string problem;
+    bool complete = false; // every row came in
+};
 
 TPngImage::TPngImage(const TPngImage& other) : TGraphic() { *this = other; }
 
@@ -145,23 +193,16 @@ void TPngImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
     MemoryReader reader{data, size, 0};
 
     // Everything that must survive a longjmp lives here, outside the setjmp frame's locals.
-    struct Decoded {
-        int width = 0, height = 0;
-        int colorType = 0, bitDepth = 0;
-        bool hasAlpha = false;
-        std::vector<std::array<std::uint8_t, 3>> palette;
-        std::vector<std::uint8_t> trns;
-        PixelBytes rgba, indices, rows;
-        std::vector<png_bytep> rowPointers;
-        SurfacePtr surface; // opaque pictures only
-        std::string problem;
-    };
-    auto decoded = std::make_unique<Decoded>();
+    auto decoded = std::make_unique<PngDecodeState>();
 
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        const std::string why = decoded->problem.empty() ? error.message : decoded->problem;
-        throw EInvalidGraphic("Invalid PNG image \"" + name + "\": " + why);
+        if (!decoded->complete) {
+            const std::string why = decoded->problem.empty() ? error.message : decoded->problem;
+            throw EInvalidGraphic("Invalid PNG image \"" + name + "\": " + why);
+        }
+        TakeDecoded(*decoded, data, size);
+        return;
     }
     png_set_read_fn(png, &reader, ReadFromMemory);
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
@@ -188,8 +229,9 @@ void TPngImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
     const int decodedPerPixel = colorType == PNG_COLOR_TYPE_PALETTE ? 5 : alpha ? 8 : 4;
     const std::int64_t filteredRow =
         1 + (std::int64_t(w) * png_get_channels(png, info) * bitDepth + 7) / 8;
-    if (!InputCanFill(w, h, size, decodedPerPixel) ||
-        filteredRow * h / kMaxPixelsPerInputByte > std::int64_t(size)) {
+    const std::size_t imageData = ImageDataBytes(data, size);
+    if (!InputCanFill(w, h, imageData, decodedPerPixel) ||
+        filteredRow * h / kMaxPixelsPerInputByte > std::int64_t(imageData)) {
         decoded->problem = "the data is too short for the declared size " + std::to_string(w) +
                            " x " + std::to_string(h);
         png_longjmp(png, 1);
@@ -254,34 +296,53 @@ void TPngImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
         for (png_uint_32 y = 0; y < h; ++y)
             decoded->rowPointers[y] = decoded->rows.data() + rowBytes * y;
     }
+    reader.complete = &decoded->complete;
+    reader.rows = h;
+    reader.interlaced = interlace != PNG_INTERLACE_NONE;
     png_read_image(png, decoded->rowPointers.data());
-    if (decoded->surface)
-        cairo_surface_mark_dirty(decoded->surface.get());
-    png_read_end(png, nullptr);
+    // No png_read_end: nothing after the image changes what we keep.
     png_destroy_read_struct(&png, &info, nullptr);
+    TakeDecoded(*decoded, data, size);
+}
 
-    if (colorType == PNG_COLOR_TYPE_PALETTE) {
-        decoded->indices = std::move(decoded->rows);
+void TPngImage::TakeDecoded(PngDecodeState& decoded, const std::uint8_t* data, std::size_t size)
+{
+    if (decoded.surface)
+        cairo_surface_mark_dirty(decoded.surface.get());
+    if (decoded.colorType == PNG_COLOR_TYPE_PALETTE) {
+        decoded.indices = std::move(decoded.rows);
     } else {
-        decoded->rgba = std::move(decoded->rows);
+        decoded.rgba = std::move(decoded.rows);
     }
 
-    FWidth = decoded->width;
-    FHeight = decoded->height;
-    FColorType = static_cast<std::uint8_t>(decoded->colorType);
-    FBitDepth = static_cast<std::uint8_t>(decoded->bitDepth);
-    FHasAlpha = decoded->hasAlpha;
-    FPalette = std::move(decoded->palette);
-    FTrns = std::move(decoded->trns);
-    FRGBA = std::move(decoded->rgba);
-    FIndices = std::move(decoded->indices);
+    FWidth = decoded.width;
+    FHeight = decoded.height;
+    FColorType = static_cast<std::uint8_t>(decoded.colorType);
+    FBitDepth = static_cast<std::uint8_t>(decoded.bitDepth);
+    FHasAlpha = decoded.hasAlpha;
+    FPalette = std::move(decoded.palette);
+    FTrns = std::move(decoded.trns);
+    FRGBA = std::move(decoded.rgba);
+    FIndices = std::move(decoded.indices);
     FSource.reset();
     if (FIndices.empty())
         FSource = std::make_shared<const std::vector<std::uint8_t>>(data, data + size);
     FTransparent = FHasAlpha;
-    FCache = std::move(decoded->surface);
+    FCache = std::move(decoded.surface);
     FScaled.reset();
     Changed();
+}
+
+std::int64_t PngDecodedBytes(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 26 || png_sig_cmp(data, 0, 8) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return -1;
+    const std::int64_t w = BigEndian32(data + 16), h = BigEndian32(data + 20);
+    const int colorType = data[25];
+    const int perPixel = colorType == PNG_COLOR_TYPE_PALETTE  ? 5
+                         : (colorType & PNG_COLOR_MASK_ALPHA) ? 8
+                                                              : 4;
+    return w * h * perPixel;
 }
 
 std::vector<std::uint8_t> EncodePngRGBA(int width, int height, const std::uint8_t* rgba, bool alpha)

@@ -22,6 +22,8 @@ enum : std::uint8_t {
     COLOR_RGBALPHA = 6,
 };
 
+struct PngDecodeState;
+
 enum class TPNGTransparencyMode : std::uint8_t { ptmNone, ptmBit, ptmPartial };
 
 class TPngImage : public TGraphic {
@@ -83,9 +85,14 @@ private:
     // decoded again from here when asked for.
     std::shared_ptr<const std::vector<std::uint8_t>> FSource;
     void DecodeSourceAgain() const;
+    void TakeDecoded(PngDecodeState& decoded, const std::uint8_t* data, std::size_t size);
     mutable SurfacePtr FCache;  // premultiplied, built on first draw
     mutable SurfacePtr FScaled; // the last size it was stretched to
 };
+
+// What decoding a PNG file will hold in memory up to its first drawing, from its header alone
+// (bytes per pixel as the decoder counts them); -1 when the data does not begin like a PNG.
+std::int64_t PngDecodedBytes(const std::uint8_t* data, std::size_t size);
 
 // PNG encoding of straight RGBA rows (alpha dropped when `alpha` is false).
 std::vector<std::uint8_t> EncodePngRGBA(int width, int height, const std::uint8_t* rgba,

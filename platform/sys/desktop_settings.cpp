@@ -4,6 +4,7 @@
 #include "platform/sys/environment.h"
 #include "platform/sys/files.h"
 #include "platform/sys/registry.h"
+#include "platform/sys/user_files.h"
 
 #include <algorithm>
 #include <array>
@@ -80,7 +81,7 @@ std::vector<IniLine> ReadIniLines(const std::string& path)
     try {
         if (!FileExists(path))
             return lines;
-        text = ReadFileBytes(path);
+        text = ReadUserFile(path, MaxIniFileBytes);
     } catch (...) {
         return lines;
     }

@@ -394,9 +394,11 @@ void WriteFileAtomic(std::string_view fileName, std::string_view bytes)
         throw EInOutError("Cannot create file \"" + path + "\". " + ErrnoText());
 
     // Keep the permission bits of the file we replace; a new file gets the usual 0666 & ~umask.
+    // So does one that replaces a link or a device: their bits (a link to /dev/zero is 0666)
+    // are not those of a user's file.
     struct stat st {};
     mode_t mode;
-    if (::stat(path.c_str(), &st) == 0) {
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         mode = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);

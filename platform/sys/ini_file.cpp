@@ -3,6 +3,7 @@
 #include "platform/core/ascii.h"
 #include "platform/core/exceptions.h"
 #include "platform/sys/files.h"
+#include "platform/sys/user_files.h"
 
 #include <cerrno>
 #include <climits>
@@ -28,10 +29,6 @@ struct Line {
     std::string raw;
     std::string name;  // section name or key
     std::string value; // entry value
-};
-
-struct Document {
-    std::vector<Line> lines;
 };
 
 Line ParseLine(const std::string& raw)
@@ -63,19 +60,125 @@ Line ParseLine(const std::string& raw)
     return line;
 }
 
-Document Load(const std::string& fileName)
+enum class Encoding : std::uint8_t { Plain, Utf8Bom, Utf16LE, Utf16BE };
+
+struct Document {
+    std::vector<Line> lines;
+    Encoding encoding = Encoding::Plain;
+    // Why the file on disk must not be replaced (it could not be read whole, or its text
+    // does not survive a round trip); empty when a write may replace it.
+    std::string keep;
+};
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// UTF-16 (after its byte-order mark) to UTF-8. False when the text is not valid UTF-16: it is
+// then read with U+FFFD in the broken places but must not be written back.
+bool Utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string& out)
+{
+    bool valid = bytes.size() % 2 == 0;
+    const auto unit = [&](std::size_t i) {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<char16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
+    };
+    const std::size_t units = bytes.size() / 2;
+    out.reserve(units);
+    for (std::size_t i = 0; i < units; ++i) {
+        const char16_t u = unit(2 * i);
+        if (u >= 0xD800 && u < 0xDC00 && i + 1 < units) {
+            const char16_t low = unit(2 * (i + 1));
+            if (low >= 0xDC00 && low < 0xE000) {
+                AppendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (low - 0xDC00));
+                ++i;
+                continue;
+            }
+        }
+        if (u >= 0xD800 && u < 0xE000) {
+            AppendUtf8(out, 0xFFFD);
+            valid = false;
+            continue;
+        }
+        AppendUtf8(out, u);
+    }
+    return valid;
+}
+
+// UTF-8 to UTF-16; false when the text is not valid UTF-8 (a value written by a caller).
+bool Utf8ToUtf16(std::string_view text, bool bigEndian, std::string& out)
+{
+    const auto put = [&](char16_t u) {
+        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size())
+            return false;
+        char32_t code = extra == 0 ? c : c & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = code << 6 | (next & 0x3F);
+        }
+        i += static_cast<std::size_t>(extra) + 1;
+        if (code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+            return false;
+        if (code >= 0x10000) {
+            put(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+            put(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+        } else {
+            put(static_cast<char16_t>(code));
+        }
+    }
+    return true;
+}
+
+Document Load(const std::string& fileName, std::size_t maxBytes)
 {
     Document doc;
-    if (!FileExists(fileName))
+    TUserFileRead read = ReadUserFileHead(fileName, maxBytes);
+    // Nothing there, or a FIFO or device in the file's place: no content of the user's to
+    // keep, so reads give their defaults and a write puts a file there.
+    if (read.Error == TUserFileError::Missing || read.Error == TUserFileError::NotRegular)
         return doc;
-    std::string bytes;
-    try {
-        bytes = ReadFileBytes(fileName);
-    } catch (const EInOutError&) {
+    if (read.Error != TUserFileError::None) {
+        doc.keep = read.Message;
         return doc;
     }
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    std::string bytes = std::move(read.Bytes);
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        doc.encoding = Encoding::Utf8Bom;
         bytes.erase(0, 3);
+    } else if (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0) {
+        // What Windows writes as "Unicode": read as such and written back the same way.
+        const bool bigEndian = bytes[0] == '\xFE';
+        doc.encoding = bigEndian ? Encoding::Utf16BE : Encoding::Utf16LE;
+        std::string text;
+        if (!Utf16ToUtf8(std::string_view(bytes).substr(2), bigEndian, text))
+            doc.keep = "\"" + fileName + "\" holds text that is not valid UTF-16";
+        bytes = std::move(text);
+    }
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
@@ -84,10 +187,12 @@ Document Load(const std::string& fileName)
         std::string raw = bytes.substr(start, end - start);
         if (!raw.empty() && raw.back() == '\r')
             raw.pop_back();
-        // A NUL ends the usable part of a line (a truncated write leaves them behind).
-        if (const std::size_t nul = raw.find('\0'); nul != std::string::npos)
-            raw.resize(nul);
-        doc.lines.push_back(ParseLine(raw));
+        // A NUL ends the usable part of a line (a truncated write leaves them behind); the
+        // whole line is still written back as it was.
+        const std::size_t nul = raw.find('\0');
+        Line line = ParseLine(nul == std::string::npos ? raw : raw.substr(0, nul));
+        line.raw = std::move(raw);
+        doc.lines.push_back(std::move(line));
         start = end + 1;
     }
     return doc;
@@ -95,10 +200,30 @@ Document Load(const std::string& fileName)
 
 void Save(const std::string& fileName, const Document& doc)
 {
-    std::string bytes;
+    if (!doc.keep.empty())
+        throw EInOutError("Not writing \"" + fileName + "\": " + doc.keep);
+    std::string text;
     for (const Line& line : doc.lines) {
-        bytes += line.raw;
-        bytes += "\r\n";
+        text += line.raw;
+        text += "\r\n";
+    }
+    std::string bytes;
+    switch (doc.encoding) {
+    case Encoding::Plain:
+        bytes = std::move(text);
+        break;
+    case Encoding::Utf8Bom:
+        bytes = "\xEF\xBB\xBF" + text;
+        break;
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+        const bool bigEndian = doc.encoding == Encoding::Utf16BE;
+        bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        if (!Utf8ToUtf16(text, bigEndian, bytes))
+            throw EInOutError("Not writing \"" + fileName +
+                              "\": a value is not valid UTF-8 text for a UTF-16 file");
+        break;
+    }
     }
     WriteFileAtomic(fileName, bytes);
 }
@@ -172,14 +297,65 @@ std::optional<long long> ParseInteger(const std::string& raw)
 
 } // namespace
 
-TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {}
+// Writes held in memory between BeginUpdate and UpdateFile, with the file's lock.
+struct TIniFile::Batch {
+    explicit Batch(const std::string& fileName, std::size_t maxBytes)
+        : lock(fileName), doc(Load(fileName, maxBytes))
+    {}
+    TFileLock lock;
+    Document doc;
+    bool changed = false;
+};
+
+TIniFile::TIniFile(std::string fileName, std::size_t maxBytes)
+    : FFileName(std::move(fileName)), FMaxBytes(maxBytes)
+{}
+
+TIniFile::~TIniFile() = default;
+
+template <class Read> auto TIniFile::Inspect(Read read) const
+{
+    if (FBatch)
+        return read(FBatch->doc);
+    const Document doc = Load(FFileName, FMaxBytes);
+    return read(doc);
+}
+
+// Change returns whether it changed the document.
+template <class Change> void TIniFile::Modify(Change change)
+{
+    if (FBatch) {
+        FBatch->changed = change(FBatch->doc) || FBatch->changed;
+        return;
+    }
+    TFileLock lock(FFileName); // across load, change and save: no writer loses another's change
+    Document doc = Load(FFileName, FMaxBytes);
+    if (change(doc))
+        Save(FFileName, doc);
+}
+
+void TIniFile::BeginUpdate()
+{
+    if (!FBatch)
+        FBatch = std::make_unique<Batch>(FFileName, FMaxBytes);
+}
+
+void TIniFile::UpdateFile()
+{
+    if (!FBatch)
+        return;
+    const std::unique_ptr<Batch> batch = std::move(FBatch);
+    if (batch->changed)
+        Save(FFileName, batch->doc);
+}
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& ident,
                                  const std::string& defaultValue) const
 {
-    const Document doc = Load(FFileName);
-    auto index = FindEntry(doc, section, ident);
-    return index ? doc.lines[*index].value : defaultValue;
+    return Inspect([&](const Document& doc) {
+        auto index = FindEntry(doc, section, ident);
+        return index ? doc.lines[*index].value : defaultValue;
+    });
 }
 
 int TIniFile::ReadInteger(const std::string& section, const std::string& ident,
@@ -210,30 +386,30 @@ void TIniFile::WriteString(const std::string& section, const std::string& ident,
         if (c == '\r' || c == '\n' || c == '\0')
             c = ' ';
 
-    TFileLock lock(FFileName); // across load, change and save: no writer loses another's change
-    Document doc = Load(FFileName);
-    Line entry;
-    entry.kind = Line::Entry;
-    entry.name = key;
-    entry.value = clean;
-    entry.raw = key + "=" + clean;
-    if (auto index = FindEntry(doc, section, key)) {
-        entry.name = doc.lines[*index].name;
-        entry.raw = entry.name + "=" + clean;
-        doc.lines[*index] = entry;
-    } else if (auto range = FindSection(doc, section)) {
-        // After the section's last entry, before trailing blank lines.
-        std::size_t at = range->second;
-        while (at > range->first + 1 && Trim(doc.lines[at - 1].raw).empty())
-            --at;
-        doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
-    } else {
-        if (!doc.lines.empty() && !Trim(doc.lines.back().raw).empty())
-            doc.lines.push_back(ParseLine(""));
-        doc.lines.push_back(ParseLine("[" + Trim(section) + "]"));
-        doc.lines.push_back(entry);
-    }
-    Save(FFileName, doc);
+    Modify([&](Document& doc) {
+        Line entry;
+        entry.kind = Line::Entry;
+        entry.name = key;
+        entry.value = clean;
+        entry.raw = key + "=" + clean;
+        if (auto index = FindEntry(doc, section, key)) {
+            entry.name = doc.lines[*index].name;
+            entry.raw = entry.name + "=" + clean;
+            doc.lines[*index] = entry;
+        } else if (auto range = FindSection(doc, section)) {
+            // After the section's last entry, before trailing blank lines.
+            std::size_t at = range->second;
+            while (at > range->first + 1 && Trim(doc.lines[at - 1].raw).empty())
+                --at;
+            doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
+        } else {
+            if (!doc.lines.empty() && !Trim(doc.lines.back().raw).empty())
+                doc.lines.push_back(ParseLine(""));
+            doc.lines.push_back(ParseLine("[" + Trim(section) + "]"));
+            doc.lines.push_back(entry);
+        }
+        return true;
+    });
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& ident, int value)
@@ -248,7 +424,7 @@ void TIniFile::WriteBool(const std::string& section, const std::string& ident, b
 
 bool TIniFile::SectionExists(const std::string& section) const
 {
-    return FindSection(Load(FFileName), section).has_value();
+    return Inspect([&](const Document& doc) { return FindSection(doc, section).has_value(); });
 }
 
 std::size_t TIniFile::SectionCount(const std::string& section) const
@@ -262,68 +438,71 @@ std::size_t TIniFile::SectionCount(const std::string& section) const
 
 bool TIniFile::ValueExists(const std::string& section, const std::string& ident) const
 {
-    return FindEntry(Load(FFileName), section, ident).has_value();
+    return Inspect([&](const Document& doc) { return FindEntry(doc, section, ident).has_value(); });
 }
 
 std::vector<std::string> TIniFile::ReadSection(const std::string& section) const
 {
-    std::vector<std::string> keys;
-    const Document doc = Load(FFileName);
-    if (auto range = FindSection(doc, section))
-        for (std::size_t i = range->first + 1; i < range->second; ++i)
-            if (doc.lines[i].kind == Line::Entry)
-                keys.push_back(doc.lines[i].name);
-    return keys;
+    return Inspect([&](const Document& doc) {
+        std::vector<std::string> keys;
+        if (auto range = FindSection(doc, section))
+            for (std::size_t i = range->first + 1; i < range->second; ++i)
+                if (doc.lines[i].kind == Line::Entry)
+                    keys.push_back(doc.lines[i].name);
+        return keys;
+    });
 }
 
 std::vector<std::string> TIniFile::ReadSectionValues(const std::string& section) const
 {
-    std::vector<std::string> pairs;
-    const Document doc = Load(FFileName);
-    if (auto range = FindSection(doc, section))
-        for (std::size_t i = range->first + 1; i < range->second; ++i)
-            if (doc.lines[i].kind == Line::Entry)
-                pairs.push_back(doc.lines[i].name + "=" + doc.lines[i].value);
-    return pairs;
+    return Inspect([&](const Document& doc) {
+        std::vector<std::string> pairs;
+        if (auto range = FindSection(doc, section))
+            for (std::size_t i = range->first + 1; i < range->second; ++i)
+                if (doc.lines[i].kind == Line::Entry)
+                    pairs.push_back(doc.lines[i].name + "=" + doc.lines[i].value);
+        return pairs;
+    });
 }
 
 std::vector<std::string> TIniFile::ReadSections() const
 {
-    std::vector<std::string> sections;
-    for (const Line& line : Load(FFileName).lines) {
-        if (line.kind != Line::Section)
-            continue;
-        bool seen = false;
-        for (const std::string& s : sections)
-            seen = seen || SameText(s, line.name);
-        if (!seen)
-            sections.push_back(line.name);
-    }
-    return sections;
+    return Inspect([&](const Document& doc) {
+        std::vector<std::string> sections;
+        for (const Line& line : doc.lines) {
+            if (line.kind != Line::Section)
+                continue;
+            bool seen = false;
+            for (const std::string& s : sections)
+                seen = seen || SameText(s, line.name);
+            if (!seen)
+                sections.push_back(line.name);
+        }
+        return sections;
+    });
 }
 
 void TIniFile::EraseSection(const std::string& section)
 {
-    TFileLock lock(FFileName);
-    Document doc = Load(FFileName);
-    bool changed = false;
-    while (auto range = FindSection(doc, section)) {
-        doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(range->first),
-                        doc.lines.begin() + static_cast<std::ptrdiff_t>(range->second));
-        changed = true;
-    }
-    if (changed)
-        Save(FFileName, doc);
+    Modify([&](Document& doc) {
+        bool changed = false;
+        while (auto range = FindSection(doc, section)) {
+            doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(range->first),
+                            doc.lines.begin() + static_cast<std::ptrdiff_t>(range->second));
+            changed = true;
+        }
+        return changed;
+    });
 }
 
 void TIniFile::DeleteKey(const std::string& section, const std::string& ident)
 {
-    TFileLock lock(FFileName);
-    Document doc = Load(FFileName);
-    if (auto index = FindEntry(doc, section, ident)) {
-        doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(*index));
-        Save(FFileName, doc);
-    }
+    Modify([&](Document& doc) {
+        auto index = FindEntry(doc, section, ident);
+        if (index)
+            doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(*index));
+        return index.has_value();
+    });
 }
 
 } // namespace platform

@@ -338,6 +338,13 @@ std::optional<Value> TRegistry::ReadRawValue(const std::string& name)
     return *value;
 }
 
+std::vector<Value> TRegistry::ReadRawValues()
+{
+    const Key* key;
+    auto tree = CurrentTree(key);
+    return key ? key->values : std::vector<Value>{};
+}
+
 Location TRegistry::WritableLocation() const
 {
     if (!FOpen)

@@ -5,6 +5,7 @@
 #include "platform/sys/environment.h"
 #include "platform/sys/files.h"
 #include "platform/sys/registry_store.h"
+#include "platform/sys/user_files.h"
 
 #include <cstdlib>
 
@@ -75,7 +76,7 @@ Key UserSeed()
     const std::string dirsFile = ConfigHomeFolder() + "/user-dirs.dirs";
     if (FileExists(dirsFile)) {
         try {
-            dirs = ReadFileBytes(dirsFile);
+            dirs = ReadUserFile(dirsFile, MaxIniFileBytes);
         } catch (const Exception&) {
         }
     }

@@ -5,6 +5,7 @@
 #include "platform/sys/environment.h"
 #include "platform/sys/files.h"
 #include "platform/sys/process.h"
+#include "platform/sys/user_files.h"
 
 #include <algorithm>
 #include <cassert>
@@ -152,8 +153,13 @@ void WriteKeys(std::string& out, const Key& root, const std::string& rootName)
             path = rootName;
         else
             path += "\\" + item.key->name;
-        out += "[" + path + "]\r\n";
-        WriteValues(out, *item.key);
+        // A key with nothing but subkeys is implied by their headers (reading a header creates
+        // every missing key above it). Leaving it out keeps the file linear in what it holds:
+        // a chain of deep keys would otherwise repeat its whole path once per level.
+        if (item.key == &root || !item.key->values.empty() || item.key->subkeys.empty()) {
+            out += "[" + path + "]\r\n";
+            WriteValues(out, *item.key);
+        }
         for (auto it = item.key->subkeys.rbegin(); it != item.key->subkeys.rend(); ++it)
             stack.push_back({it->second.get(), path.size()});
     }
@@ -508,7 +514,7 @@ CacheEntry LoadFile(HiveFile hive, const std::string& path)
         }
         std::string text;
         try {
-            text = ReadFileBytes(path);
+            text = ReadUserFile(path, MaxHiveFileBytes);
         } catch (const EInOutError& e) {
             if (!FileExists(path))
                 continue; // replaced between stat and open
@@ -559,6 +565,11 @@ std::string WriteTree(HiveFile hive, const std::string& path, const Key& tree)
     try {
         const bool fresh = !FileExists(path);
         std::string text = Serialize(tree, HiveRootName(hive));
+        if (text.size() > MaxHiveFileBytes)
+            throw StoreError(ERROR_REGISTRY_QUOTA_LIMIT,
+                             "The registry hive \"" + path + "\" would grow beyond " +
+                                 std::to_string(MaxHiveFileBytes >> 20) +
+                                 " MB; the change was not made.");
         // What replaces the hive must read back as the tree it came from.
         assert(SameTree(Parse(text, HiveRootName(hive), path), tree));
         WriteFileAtomic(path, text);
@@ -927,7 +938,7 @@ std::shared_ptr<const Key> Snapshot(HiveFile hive)
     bool stale = it == cache.end() || !(it->second.stamp == stamp) || !it->second.tree;
     if (!stale && stamp && RecentlyChanged(*stamp)) {
         try {
-            stale = ReadFileBytes(path) != it->second.text;
+            stale = ReadUserFile(path, MaxHiveFileBytes) != it->second.text;
         } catch (const EInOutError&) {
             stale = true;
         }

@@ -71,6 +71,7 @@ inline constexpr int ERROR_INVALID_PARAMETER = 87;
 inline constexpr int ERROR_BADDB = 1009;
 inline constexpr int ERROR_CANTWRITE = 1013;
 inline constexpr int ERROR_KEY_DELETED = 1018;
+inline constexpr int ERROR_REGISTRY_QUOTA_LIMIT = 613;
 
 namespace registry {
 
@@ -119,6 +120,9 @@ bool SameTree(const Key& a, const Key& b);
 
 inline constexpr std::size_t MaxKeyDepth = 512;      // levels below a hive's root
 inline constexpr std::size_t MaxKeyNameLength = 255; // characters
+// Largest hive file read or written: a change that would make it larger fails with
+// ERROR_REGISTRY_QUOTA_LIMIT and leaves the hive as it was.
+inline constexpr std::size_t MaxHiveFileBytes = std::size_t(64) << 20;
 
 // Every name the store takes passes here: a name holding CR, LF or NUL (which the file cannot
 // hold) or a key name longer than MaxKeyNameLength, and a path deeper than MaxKeyDepth, throw

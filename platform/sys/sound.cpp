@@ -1,10 +1,15 @@
 #include "platform/sys/sound.h"
 
+#include "platform/sys/user_files.h"
+
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +23,12 @@ namespace {
 // --- Sources ----------------------------------------------------------------------------------
 
 constexpr int kDefaultRate = 44100;
+
+// What a WAV file may declare: rates outside this range are no sound anyone can hear played
+// back, and the conversion of a whole file stays within this many bytes.
+constexpr int kMinFileRate = 4000;
+constexpr int kMaxFileRate = 384000;
+constexpr std::size_t kMaxConvertedSoundBytes = std::size_t(64) << 20;
 
 // The built-in default sound: a short, soft two-tone chime, 16-bit mono.
 const std::vector<std::int16_t>& DefaultSoundSamples()
@@ -73,6 +84,16 @@ bool Convert(const SDL_AudioSpec& src, const Uint8* data, Uint32 length, int fre
     }
     const Uint32 frameBytes = SDL_AUDIO_BITSIZE(src.format) / 8 * src.channels;
     length -= frameBytes ? length % frameBytes : 0;
+    // SDL sizes its work buffer from the rate ratio: a file declaring a few hertz would ask for
+    // gigabytes. Both the buffer and the result stay under the cap.
+    const double frames = frameBytes ? double(length) / frameBytes : 0.0;
+    const double resultBytes = frames * frequency / src.freq * channels * sizeof(std::int16_t);
+    if (double(length) * cvt.len_mult > double(kMaxConvertedSoundBytes) ||
+        resultBytes > double(kMaxConvertedSoundBytes)) {
+        if (error)
+            *error = "the sound is too long once converted";
+        return false;
+    }
     std::vector<Uint8> buffer(static_cast<std::size_t>(length) * cvt.len_mult + 64);
     std::copy_n(data, length, buffer.data());
     cvt.buf = buffer.data();
@@ -101,21 +122,119 @@ bool DecodeDefault(int frequency, int channels, TDecodedSound& out)
                    nullptr);
 }
 
+// --- Decoded sounds, kept ---------------------------------------------------------------------
+
+// A file is decoded once per output layout and played from here afterwards; a file that
+// changed on disk (another identity, size or time) is decoded again. Bad files are remembered
+// too, so a broken "click.wav" costs one look, not one decoding per move.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileStamp{st.st_dev, st.st_ino, st.st_size,
+                     std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+using SoundPtr = std::shared_ptr<const TDecodedSound>;
+
+class SoundCache {
+public:
+    // The decoded file, or null when it cannot be played (missing, unreadable, refused).
+    SoundPtr Get(const std::string& path, int frequency, int channels)
+    {
+        const std::optional<FileStamp> stamp = StampOf(path);
+        if (!stamp)
+            return nullptr;
+        {
+            std::lock_guard lock(mutex);
+            for (const Entry& e : entries)
+                if (e.path == path && e.stamp == *stamp && e.frequency == frequency &&
+                    e.channels == channels)
+                    return e.sound;
+        }
+        // Decoded outside the lock: a long file must not hold up a sound that is cached.
+        auto decoded = std::make_shared<TDecodedSound>();
+        SoundPtr sound;
+        if (DecodeSoundFile(path, frequency, channels, *decoded))
+            sound = std::move(decoded);
+        std::lock_guard lock(mutex);
+        std::erase_if(entries, [&](const Entry& e) {
+            return e.path == path && e.frequency == frequency && e.channels == channels;
+        });
+        if (entries.size() >= kEntries)
+            entries.erase(entries.begin());
+        entries.push_back({path, *stamp, frequency, channels, sound});
+        return sound;
+    }
+
+    void Clear()
+    {
+        std::lock_guard lock(mutex);
+        entries.clear();
+    }
+
+private:
+    static constexpr std::size_t kEntries = 16;
+    struct Entry {
+        std::string path;
+        FileStamp stamp;
+        int frequency;
+        int channels;
+        SoundPtr sound;
+    };
+    std::mutex mutex;
+    std::vector<Entry> entries;
+};
+
+SoundCache& Cache()
+{
+    static SoundCache cache;
+    return cache;
+}
+
+SoundPtr DefaultSound(int frequency, int channels)
+{
+    static std::mutex mutex;
+    static SoundPtr held;
+    std::lock_guard lock(mutex);
+    if (!held || held->Frequency != frequency || held->Channels != channels) {
+        auto sound = std::make_shared<TDecodedSound>();
+        held = DecodeDefault(frequency, channels, *sound) ? std::move(sound) : nullptr;
+    }
+    return held;
+}
+
+// The layout sounds are decoded to ahead of playing: that of the open output, or the one it is
+// asked for when it opens.
+std::atomic<int> LayoutFrequency{kDefaultRate};
+std::atomic<int> LayoutChannels{0}; // 0: not known yet
+
 // What a name resolves to: a decoded file, the default sound, or nothing.
 enum class Resolved { File, Default, None };
 
 Resolved Resolve(const std::string& name, unsigned flags, int frequency, int channels,
-                 TDecodedSound& out)
+                 SoundPtr& out)
 {
     const bool tryAlias = (flags & SND_FILENAME) == 0;
     const bool tryFile = (flags & SND_ALIAS) == 0;
-    if (tryAlias && IsSystemAlias(name))
-        return DecodeDefault(frequency, channels, out) ? Resolved::Default : Resolved::None;
-    if (tryFile && DecodeSoundFile(name, frequency, channels, out))
-        return Resolved::File;
-    if (flags & SND_NODEFAULT)
+    if (!(tryAlias && IsSystemAlias(name)) && tryFile) {
+        out = Cache().Get(name, frequency, channels);
+        if (out)
+            return Resolved::File;
+    }
+    if ((flags & SND_NODEFAULT) != 0 && !(tryAlias && IsSystemAlias(name)))
         return Resolved::None;
-    return DecodeDefault(frequency, channels, out) ? Resolved::Default : Resolved::None;
+    out = DefaultSound(frequency, channels);
+    return out ? Resolved::Default : Resolved::None;
 }
 
 // --- Outputs ----------------------------------------------------------------------------------
@@ -131,7 +250,7 @@ class NullOutput : public Output {
 public:
     bool Play(const std::string& name, unsigned flags) override
     {
-        TDecodedSound sound;
+        SoundPtr sound;
         const Resolved r = Resolve(name, flags, kDefaultRate, 1, sound);
         if (r == Resolved::None)
             return false;
@@ -199,7 +318,7 @@ public:
 
     bool Play(const std::string& name, unsigned flags) override
     {
-        TDecodedSound sound;
+        SoundPtr sound;
         const int frequency = device ? obtained.freq : kDefaultRate;
         const int channels = device ? obtained.channels : 1;
         if (Resolve(name, flags, frequency, channels, sound) == Resolved::None)
@@ -207,8 +326,8 @@ public:
         if (!device)
             return true; // silent machine: the sound "plays" to nobody
         SDL_ClearQueuedAudio(device);
-        SDL_QueueAudio(device, sound.Samples.data(),
-                       static_cast<Uint32>(sound.Samples.size() * sizeof(std::int16_t)));
+        SDL_QueueAudio(device, sound->Samples.data(),
+                       static_cast<Uint32>(sound->Samples.size() * sizeof(std::int16_t)));
         SDL_PauseAudioDevice(device, 0);
         if ((flags & SND_ASYNC) == 0) {
             // Sleep for what is left in one go; the queue only shrinks while we wait.
@@ -242,7 +361,12 @@ private:
             SDL_OpenAudioDevice(nullptr, 0, &want, &obtained,
                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
         // The queue holds 16-bit samples; anything else is refused above.
-        return device != 0 && obtained.format == AUDIO_S16SYS;
+        const bool usable = device != 0 && obtained.format == AUDIO_S16SYS;
+        if (usable) {
+            LayoutFrequency = obtained.freq;
+            LayoutChannels = obtained.channels;
+        }
+        return usable;
     }
 
     void Close()
@@ -302,6 +426,20 @@ bool PlaySound(const std::string& name, unsigned flags)
     return out.Play(NativePath(name), flags);
 }
 
+void PreloadSound(const std::string& name)
+{
+    if (name.empty() || IsSystemAlias(name))
+        return;
+    const char* choice = std::getenv("PLATFORM_AUDIO");
+    if (choice && SDL_strcasecmp(choice, "null") == 0) {
+        Cache().Get(NativePath(name), kDefaultRate, 1);
+        return;
+    }
+    // Before the output opens, the layout it asks for (and nearly always gets).
+    const int channels = LayoutChannels.load();
+    Cache().Get(NativePath(name), LayoutFrequency.load(), channels ? channels : 2);
+}
+
 bool DecodeSoundFile(const std::string& path, int frequency, int channels, TDecodedSound& out,
                      std::string* error)
 {
@@ -310,15 +448,28 @@ bool DecodeSoundFile(const std::string& path, int frequency, int channels, TDeco
             *error = "unsupported output layout";
         return false;
     }
+    const TUserFileRead file = ReadUserFileHead(NativePath(path), MaxSoundFileBytes);
+    if (file.Error != TUserFileError::None) {
+        if (error)
+            *error = file.Message;
+        return false;
+    }
     SDL_AudioSpec layout{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(NativePath(path).c_str(), &layout, &data, &length)) {
+    SDL_RWops* source = SDL_RWFromConstMem(file.Bytes.data(), static_cast<int>(file.Bytes.size()));
+    if (!source || !SDL_LoadWAV_RW(source, 1, &layout, &data, &length)) {
         if (error)
             *error = NativePath(path) + ": " + SDL_GetError();
         return false;
     }
-    const bool ok = Convert(layout, data, length, frequency, channels, out, error);
+    bool ok = false;
+    if (layout.freq < kMinFileRate || layout.freq > kMaxFileRate) {
+        if (error)
+            *error = NativePath(path) + ": unusable sample rate " + std::to_string(layout.freq);
+    } else {
+        ok = Convert(layout, data, length, frequency, channels, out, error);
+    }
     SDL_FreeWAV(data);
     return ok;
 }
@@ -361,6 +512,7 @@ void ResetSound()
     std::lock_guard lock(s.mutex);
     s.output.reset();
     s.null = nullptr;
+    Cache().Clear();
 }
 
 } // namespace platform

@@ -32,6 +32,12 @@ constexpr unsigned SND_FILENAME = 0x00020000;
 // default one) was started.
 bool PlaySound(const std::string& name, unsigned flags);
 
+// Decodes a WAV file now (on any thread) for the output's layout, so that PlaySound of the same
+// name later plays it without decoding. Files are decoded once either way: a later PlaySound
+// decodes again only when the file has changed on disk. A file that is not a regular file of a
+// sane size, or declares a sample rate outside 4000 to 384000 Hz, is refused like a missing one.
+void PreloadSound(const std::string& name);
+
 // --- Decoding ---------------------------------------------------------------------------------
 
 // A sound converted to the sample layout of an output: interleaved signed 16-bit samples.

@@ -162,4 +162,137 @@ PngFile(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType,
     return out;
 }
 
+// The shapes of hostile files that hide little image data in a long file, or much work in a
+// short one.
+
+// A 1-bit grey PNG whose zlib stream goes on after the rows with `tailMegabytes` MB of zeros
+// (which libpng would inflate after the last row).
+inline std::vector<std::uint8_t> PngWithDataTail(std::uint32_t width, std::uint32_t height,
+                                                 std::size_t tailMegabytes)
+{
+    const std::vector<std::uint8_t> rows(std::size_t(height) * (1 + (width + 7) / 8), 0);
+    std::vector<std::uint8_t> packed;
+    z_stream z{};
+    deflateInit(&z, 9);
+    const std::vector<std::uint8_t> zeros(std::size_t(1) << 20, 0);
+    std::vector<std::uint8_t> out(std::size_t(1) << 16);
+    const auto feed = [&](const std::uint8_t* data, std::size_t size, int flush) {
+        z.next_in = const_cast<Bytef*>(data);
+        z.avail_in = uInt(size);
+        do {
+            z.next_out = out.data();
+            z.avail_out = uInt(out.size());
+            deflate(&z, flush);
+            packed.insert(packed.end(), out.data(), out.data() + (out.size() - z.avail_out));
+        } while (z.avail_out == 0);
+    };
+    feed(rows.data(), rows.size(), Z_NO_FLUSH);
+    for (std::size_t i = 0; i < tailMegabytes; ++i)
+        feed(zeros.data(), zeros.size(), Z_NO_FLUSH);
+    feed(nullptr, 0, Z_FINISH);
+    deflateEnd(&z);
+    // The header and an empty image from PngFile, with the stream swapped in.
+    std::vector<std::uint8_t> file = PngFile(width, height, 1, 0, rows);
+    std::vector<std::uint8_t> result(file.begin(), file.begin() + 33); // signature + IHDR
+    const auto be32 = [&](std::uint32_t x) {
+        for (int sh = 24; sh >= 0; sh -= 8)
+            result.push_back(std::uint8_t(x >> sh));
+    };
+    be32(std::uint32_t(packed.size()));
+    const std::size_t at = result.size();
+    result.insert(result.end(), {'I', 'D', 'A', 'T'});
+    result.insert(result.end(), packed.begin(), packed.end());
+    be32(std::uint32_t(::crc32(0, result.data() + at, uInt(result.size() - at))));
+    result.insert(result.end(), file.end() - 12, file.end()); // IEND
+    return result;
+}
+
+// A 1-bit grey PNG of a huge declared size with hardly any image data, padded to `padding`
+// bytes by an ancillary chunk: the file's length alone would let the size through.
+inline std::vector<std::uint8_t> PaddedPng(std::uint32_t width, std::uint32_t height,
+                                           std::size_t padding)
+{
+    const std::vector<std::uint8_t> rows(std::size_t(height) * (1 + (width + 7) / 8) / 64, 0);
+    return PngFile(width, height, 1, 0, rows, {{"paDd", std::vector<std::uint8_t>(padding, 0)}});
+}
+
+// A GIF of a 1 x 1 screen with `count` 1 x 1 frames all outside it: one frame's bytes repeated.
+inline std::vector<std::uint8_t> OffscreenFramesGif(int count)
+{
+    GifFrameSpec frame;
+    frame.left = 100;
+    frame.top = 100;
+    frame.indices = {0};
+    const std::vector<std::uint8_t> one = GifFile(1, 1, {{0, 0, 0}, {255, 255, 255}}, {frame});
+    const std::size_t header = 13 + 6; // screen descriptor and a two-colour table
+    std::vector<std::uint8_t> out(one.begin(), one.begin() + std::ptrdiff_t(header));
+    for (int i = 0; i < count; ++i)
+        out.insert(out.end(), one.begin() + std::ptrdiff_t(header), one.end() - 1);
+    out.push_back(0x3B);
+    return out;
+}
+
+// A progressive JPEG with its last scan repeated until the file holds `scans` more scans.
+inline std::vector<std::uint8_t> JpegWithRepeatedScans(const std::vector<std::uint8_t>& jpeg,
+                                                       int scans)
+{
+    std::size_t lastScan = 0;
+    for (std::size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA)
+            lastScan = i;
+    std::size_t end = jpeg.size();
+    while (end >= 2 && !(jpeg[end - 2] == 0xFF && jpeg[end - 1] == 0xD9))
+        --end;
+    if (lastScan == 0 || end < 2)
+        return jpeg;
+    std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(end - 2));
+    for (int i = 0; i < scans; ++i)
+        out.insert(out.end(), jpeg.begin() + std::ptrdiff_t(lastScan),
+                   jpeg.begin() + std::ptrdiff_t(end - 2));
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+// A JPEG whose frame declares Width x Height, padded with application segments to `padding`
+// bytes right after its start marker.
+inline std::vector<std::uint8_t> PaddedJpeg(std::vector<std::uint8_t> jpeg, std::uint16_t width,
+                                            std::uint16_t height, std::size_t padding)
+{
+    for (std::size_t i = 0; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = std::uint8_t(height >> 8);
+            jpeg[i + 6] = std::uint8_t(height);
+            jpeg[i + 7] = std::uint8_t(width >> 8);
+            jpeg[i + 8] = std::uint8_t(width);
+            break;
+        }
+    std::vector<std::uint8_t> segments;
+    while (segments.size() < padding) {
+        const std::size_t length = std::min<std::size_t>(65533, padding - segments.size()) + 2;
+        segments.insert(segments.end(),
+                        {0xFF, 0xE9, std::uint8_t(length >> 8), std::uint8_t(length)});
+        segments.insert(segments.end(), length - 2, 0);
+    }
+    jpeg.insert(jpeg.begin() + 2, segments.begin(), segments.end());
+    return jpeg;
+}
+
+// A valid 1-bit grey PNG of a large size whose rows hold `noise` scattered bytes each, so that
+// its data is long enough for any size gate, yet the file stays small (about 8 bytes a row).
+inline std::vector<std::uint8_t> NoisyGreyPng(std::uint32_t width, std::uint32_t height,
+                                              int noise = 12)
+{
+    const std::size_t rowBytes = 1 + (width + 7) / 8;
+    std::vector<std::uint8_t> rows(std::size_t(height) * rowBytes, 0);
+    std::uint32_t state = 2463534242u;
+    for (std::size_t y = 0; y < height; ++y)
+        for (int i = 0; i < noise; ++i) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            rows[y * rowBytes + 1 + state % (rowBytes - 1)] = std::uint8_t(state >> 8);
+        }
+    return PngFile(width, height, 1, 0, rows);
+}
+
 } // namespace test_support

@@ -197,14 +197,12 @@ int Failure(const TRegistry& reg, const std::string& what)
 void PrintKey(TRegistry& reg, const Arguments& args, const std::string& path)
 {
     std::cout << args.rootName << (path.empty() ? "" : "\\" + path) << "\n";
-    for (const std::string& name : reg.GetValueNames()) {
-        if (args.value && !registry::SameName(*args.value, name))
+    // One pass over the values: looking each name up again would be quadratic in a big key.
+    for (const registry::Value& value : reg.ReadRawValues()) {
+        if (args.value && !registry::SameName(*args.value, value.name))
             continue;
-        auto value = reg.ReadRawValue(name);
-        if (!value)
-            continue;
-        std::cout << "    " << (name.empty() ? "(Default)" : name) << "    "
-                  << TypeName(value->type) << "    " << Show(*value) << "\n";
+        std::cout << "    " << (value.name.empty() ? "(Default)" : value.name) << "    "
+                  << TypeName(value.type) << "    " << Show(value) << "\n";
     }
     std::cout << "\n";
     const std::vector<std::string> subkeys = reg.GetKeyNames();

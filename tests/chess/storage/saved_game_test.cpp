@@ -118,6 +118,45 @@ TEST_F(SavedGameTest, SavingReplacesTheWholeFileAndLeavesNoTemporaryFile)
     EXPECT_EQ(names, std::vector<std::string>{"saved-game.dat"});
 }
 
+// A saved game replaced through a link gets the mode of a new user file, not that of whatever
+// the link pointed at (a device is 0666); a regular file keeps its own.
+TEST_F(SavedGameTest, SavingOverALinkGivesAUserFilesMode)
+{
+    const mode_t mask = ::umask(0022);
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        fs::perms mode;
+    };
+    const Case cases[] = {
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         fs::perms(0644)},
+        {"link to a shared file",
+         [](const fs::path& p) {
+             test_support::WriteFile(p.string() + ".shared", "x");
+             fs::permissions(p.string() + ".shared", fs::perms(0666));
+             fs::create_symlink(p.filename().string() + ".shared", p);
+         },
+         fs::perms(0644)},
+        {"private file",
+         [](const fs::path& p) {
+             test_support::WriteFile(p, "x");
+             fs::permissions(p, fs::perms(0600));
+         },
+         fs::perms(0600)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(SavedFile());
+        c.make(SavedFile());
+        SaveGame(game, folder);
+        const fs::file_status st = fs::symlink_status(SavedFile());
+        EXPECT_EQ(st.type(), fs::file_type::regular);
+        EXPECT_EQ(st.permissions() & fs::perms::all, c.mode);
+    }
+    ::umask(mask);
+}
+
 TEST_F(SavedGameTest, SavingIntoAMissingFolderRaises)
 {
     EXPECT_THROW(SaveGame(game, folder + "missing\\"), platform::EInOutError);

@@ -14,6 +14,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/sound.h"
 #include "tests/chess/storage/storage_test_util.h"
+#include "tests/support/picture_files.h"
 #include "tests/support/test_env.h"
 
 using namespace chess;
@@ -266,6 +267,15 @@ TEST_F(TexturesTest, OnlyRegularFilesOfSaneSizeAreRead)
          [](const fs::path& p) {
              test_support::WriteFile(p, "");
              fs::resize_file(p, static_cast<std::uintmax_t>(MaxTextureFileSize) + 1);
+         }},
+        // A valid picture of 16384 x 4096 from a small file: more than all textures together
+        // may take decoded, so it is refused before anything is decoded for it.
+        {"over the memory budget",
+         [](const fs::path& p) {
+             const std::vector<std::uint8_t> png = test_support::NoisyGreyPng(16384, 4096);
+             ASSERT_LT(png.size(), 1u << 20);
+             ASSERT_TRUE(platform::InputCanFill(16384, 4096, png.size()));
+             test_support::WriteFile(p, std::string(png.begin(), png.end()));
          }},
     };
     for (const Case& c : cases) {

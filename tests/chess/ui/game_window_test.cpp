@@ -7,9 +7,11 @@
 #include "chess/ui/error_form.h"
 #include "chess/ui/settings_form.h"
 #include "chess/ui/win_form.h"
+#include "platform/sys/ini_file.h"
 #include "platform/sys/process_cmdline.h"
 #include "platform/ui/keys.h"
 #include "tests/chess/ui/game_window_support.h"
+#include "tests/support/picture_files.h"
 
 namespace game_ui_test {
 namespace {
@@ -294,6 +296,36 @@ TEST_F(GameWindowTest, ErrorDialogCaptionIsItsTitle)
     EXPECT_EQ(title, "HOLD UP!");
     EXPECT_EQ(text, "Something is not right.");
     EXPECT_EQ(SoundsPlayed().back(), CloseMenuSound);
+}
+
+// A textures folder of pictures far too large to decode (valid 16384 x 4096 files of a few
+// dozen kilobytes each) makes the start fall back to the default folder with the usual error,
+// without decoding any of them.
+TEST_F(GameWindowTest, HostileTexturesFolderGivesTheTextureErrorAndTheDefaults)
+{
+    const std::filesystem::path hostile = test_support::TempDir() / "hostile";
+    std::filesystem::create_directories(hostile);
+    const std::vector<std::uint8_t> png = test_support::NoisyGreyPng(16384, 4096);
+    std::vector<std::string> names{"background.png"};
+    for (int slot = 0; slot < TextureSlotCount; ++slot)
+        if (!TextureFileName(slot).empty())
+            names.push_back(TextureFileName(slot).substr(1));
+    for (const std::string& name : names)
+        test_support::WriteFile(hostile / name, std::string(png.begin(), png.end()));
+    platform::TIniFile(DataFile(SettingsFileName))
+        .WriteString("Options", "Textures Folder", hostile.string());
+
+    std::vector<std::string> errors;
+    AnswerDialog([&](TCustomForm& d) {
+        auto& e = dynamic_cast<TErrorForm&>(d);
+        errors.push_back(e.Title->Caption() + " | " + e.Message->Caption());
+        test_support::Click(d, "OkButton");
+    });
+    Start();
+    EXPECT_EQ(errors, std::vector<std::string>{"Texture error | The textures could not be loaded. "
+                                               "The defaults have been restored."});
+    EXPECT_EQ(Form->Settings().TexturesFolder, DefaultTexturesFolder);
+    EXPECT_LT(Form->Textures()[0]->Width(), 16384);
 }
 
 TEST_F(GameWindowTest, SettingsDialogShowsTheOptionsAndSilencesTheNextEffectAtOnce)

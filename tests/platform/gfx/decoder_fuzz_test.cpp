@@ -215,3 +215,74 @@ TEST(DecoderFuzz, ShortPngsAreHeldToTheirDecodedSize)
         EXPECT_NE(result.find(c.result), std::string::npos) << c.what << ": " << result;
     }
 }
+
+// Long files with little image data, and short ones with much work in them: padding must not
+// buy a huge declared size, frames off the screen and repeated scans count against the budget.
+TEST(DecoderFuzz, PaddingFramesAndScansCountAgainstTheBudget)
+{
+    const auto jpeg = Bytes("progressive.jpg");
+    struct Case {
+        const char* what;
+        std::string kind;
+        std::vector<std::uint8_t> file;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"png 16384 x 4096 padded to 80 KB", "png", test_support::PaddedPng(16384, 4096, 80000),
+         "too short"},
+        {"jpeg 16384 x 4096 padded to 80 KB", "jpg",
+         test_support::PaddedJpeg(jpeg, 16384, 4096, 80000), "too short"},
+        {"jpeg with 600 scans", "jpg", test_support::JpegWithRepeatedScans(jpeg, 600),
+         "more than 500 scans"},
+        {"jpeg with 20 scans", "jpg", test_support::JpegWithRepeatedScans(jpeg, 10), "loaded"},
+        {"gif of 130,000 off-screen frames", "gif", test_support::OffscreenFramesGif(130000),
+         "too many frames"},
+        {"gif of 1,000 off-screen frames", "gif", test_support::OffscreenFramesGif(1000), "loaded"},
+    };
+    for (const Case& c : cases) {
+        const std::string result = c.kind == "png"   ? LoadError<TPngImage>(c.file)
+                                   : c.kind == "jpg" ? LoadError<TJPEGImage>(c.file)
+                                                     : LoadError<TGIFImage>(c.file);
+        EXPECT_NE(result.find(c.result), std::string::npos) << c.what << ": " << result;
+    }
+}
+
+// Once the last row is in, the rest of the file is not read: libpng would otherwise inflate
+// whatever follows in the stream (gigabytes of zeros cost it minutes). A broken chunk after the
+// image shows it: reading it would fail its checksum.
+TEST(DecoderFuzz, PngReadingStopsWhenTheImageIsComplete)
+{
+    for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+        TPngImage source;
+        std::vector<std::uint8_t> rgba(std::size_t(9) * 7 * 4, 200);
+        source.SetPixels(9, 7, rgba);
+        std::vector<std::uint8_t> file = source.SaveToMemory();
+        if (interlaced) {
+            // The same rows written as Adam7 through the test builder: 1-bit grey, 9 x 7.
+            std::vector<std::uint8_t> rows;
+            static const int xs[] = {0, 4, 0, 2, 0, 1, 0}, dx[] = {8, 8, 4, 4, 2, 2, 1},
+                             ys[] = {0, 0, 4, 0, 2, 0, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
+            for (int pass = 0; pass < 7; ++pass) {
+                const int w = (9 - xs[pass] + dx[pass] - 1) / dx[pass];
+                const int h = (7 - ys[pass] + dy[pass] - 1) / dy[pass];
+                if (w <= 0 || h <= 0)
+                    continue;
+                for (int y = 0; y < h; ++y) {
+                    rows.push_back(0);
+                    rows.insert(rows.end(), std::size_t((w + 7) / 8), 0xFF);
+                }
+            }
+            file = test_support::PngFile(9, 7, 1, 0, rows);
+            file[28] = 1; // interlace method
+            const std::uint32_t crc = std::uint32_t(::crc32(0, file.data() + 12, 17));
+            for (int i = 0; i < 4; ++i)
+                file[29 + std::size_t(i)] = std::uint8_t(crc >> (24 - 8 * i));
+        }
+        // Before IEND: a second IDAT of junk whose checksum is wrong.
+        const std::vector<std::uint8_t> junk = {0, 0, 0, 4, 'I', 'D', 'A', 'T',
+                                                1, 2, 3, 4, 0,   0,   0,   0};
+        file.insert(file.end() - 12, junk.begin(), junk.end());
+        EXPECT_EQ(LoadError<TPngImage>(file), "loaded 9 x 7");
+    }
+}

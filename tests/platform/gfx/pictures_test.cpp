@@ -3,6 +3,7 @@
 #include <cairo/cairo.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "platform/gfx/picture.h"
 #include "tests/support/picture_files.h"
@@ -225,6 +226,16 @@ TEST(Pictures, BadFilesNameTheFile)
         FAIL();
     } catch (const EInvalidGraphic& e) {
         EXPECT_NE(std::string(e.what()).find("folder.png"), std::string::npos);
+    }
+    // A FIFO (it would block a reader until someone writes) and a link to an endless device,
+    // where a dialog's picture was expected.
+    const auto fifo = test_support::TempDir() / "fifo.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto device = test_support::TempDir() / "device.png";
+    std::filesystem::create_symlink("/dev/zero", device);
+    for (const auto& path : {fifo, device}) {
+        TPicture picture;
+        EXPECT_THROW(picture.LoadFromFile(path.string()), EInvalidGraphic) << path;
     }
 }
 

@@ -4,8 +4,12 @@
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 
 using namespace platform;
 
@@ -140,6 +144,145 @@ TEST(IniFile, TwoProcessesWritingAtOnceLoseNothing)
         EXPECT_EQ(ini.ReadInteger("Race", "A" + std::to_string(i), -1), i);
         EXPECT_EQ(ini.ReadInteger("Race", "B" + std::to_string(i), -1), i);
     }
+}
+
+// UTF-16 as Windows writes it, in both byte orders: every line read, and a write keeps the
+// encoding and every other line.
+std::string Utf16(const std::string& ascii, bool bigEndian)
+{
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : ascii) {
+        out += bigEndian ? '\0' : c;
+        out += bigEndian ? c : '\0';
+    }
+    return out;
+}
+
+TEST(IniFile, Utf16FilesAreReadAndWrittenBackAsTheyWere)
+{
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
+        test_support::WriteFile(IniPath(),
+                                Utf16("[Options]\r\nA=1\r\n; note\r\nB=two\r\n", bigEndian));
+        TIniFile ini(IniPath());
+        EXPECT_EQ(ini.ReadInteger("Options", "A", 0), 1);
+        EXPECT_EQ(ini.ReadString("Options", "B", ""), "two");
+        ini.WriteString("Options", "C", "3");
+        EXPECT_EQ(test_support::ReadFile(IniPath()),
+                  Utf16("[Options]\r\nA=1\r\n; note\r\nB=two\r\nC=3\r\n", bigEndian));
+    }
+    // Characters beyond ASCII (a surrogate pair too) survive the round trip.
+    test_support::WriteFile(IniPath(), std::string("\xFF\xFE[\0S\0]\0\n\0k\0=\0\xE9\0"
+                                                   "\x3D\xD8\x00\xDE\n\0",
+                                                   22));
+    TIniFile ini(IniPath());
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "\xC3\xA9\xF0\x9F\x98\x80");
+    ini.WriteString("S", "n", "\xC3\xA9");
+    EXPECT_EQ(TIniFile(IniPath()).ReadString("S", "k", ""), "\xC3\xA9\xF0\x9F\x98\x80");
+    EXPECT_EQ(TIniFile(IniPath()).ReadString("S", "n", ""), "\xC3\xA9");
+}
+
+// Files whose text would not survive a write are read as well as possible, and writes leave
+// them as they are; a NUL inside a line is written back with the rest of the line.
+TEST(IniFile, WritesNeverDropWhatTheyCannotReproduce)
+{
+    const std::string brokenUtf16 = std::string("\xFF\xFE[\0S\0]\0\n\0A\0=\0"
+                                                "1\0\n\0\x00\xDC",
+                                                20);
+    test_support::WriteFile(IniPath(), brokenUtf16);
+    TIniFile ini(IniPath());
+    EXPECT_EQ(ini.ReadInteger("S", "A", 0), 1);
+    EXPECT_THROW(ini.WriteString("S", "B", "2"), EInOutError);
+    EXPECT_EQ(test_support::ReadFile(IniPath()), brokenUtf16);
+
+    // A value that is not UTF-8 cannot go into a UTF-16 file.
+    test_support::WriteFile(IniPath(), Utf16("[S]\r\nA=1\r\n", false));
+    EXPECT_THROW(ini.WriteString("S", "B", "\xFF"), EInOutError);
+    EXPECT_EQ(test_support::ReadFile(IniPath()), Utf16("[S]\r\nA=1\r\n", false));
+
+    const std::string withNul = std::string("[S]\r\nA=1\r\nNote=before\0after\r\n", 29);
+    test_support::WriteFile(IniPath(), withNul);
+    EXPECT_EQ(ini.ReadString("S", "Note", ""), "before");
+    ini.WriteString("S", "A", "2");
+    EXPECT_EQ(test_support::ReadFile(IniPath()),
+              std::string("[S]\r\nA=2\r\nNote=before\0after\r\n", 29));
+
+    // A UTF-8 byte-order mark stays.
+    test_support::WriteFile(IniPath(), "\xEF\xBB\xBF[S]\r\nA=1\r\n");
+    ini.WriteString("S", "A", "2");
+    EXPECT_EQ(test_support::ReadFile(IniPath()), "\xEF\xBB\xBF[S]\r\nA=2\r\n");
+}
+
+// What a user can put in place of the file. None blocks or floods a read; reads give the
+// defaults. A FIFO or device holds nothing to keep and is replaced by the next write; a file too
+// large to read whole is never overwritten.
+TEST(IniFile, HostileFilesGiveDefaultsAndLoseNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, true},
+        {"link to /dev/zero",
+         [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }, true},
+        {"one huge line",
+         [](const std::string& p) {
+             test_support::WriteFile(p, "[S]\r\nA=" + std::string(MaxIniFileBytes, 'x'));
+         },
+         false},
+        {"sparse and huge",
+         [](const std::string& p) {
+             test_support::WriteFile(p, "[S]\r\nA=1\r\n");
+             std::filesystem::resize_file(p, std::uintmax_t(1) << 30);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(IniPath());
+        c.make(IniPath());
+        const auto before = std::filesystem::symlink_status(IniPath());
+        TIniFile ini(IniPath());
+        EXPECT_EQ(ini.ReadString("S", "A", "default"), "default");
+        EXPECT_TRUE(ini.ReadSections().empty());
+        if (c.writable) {
+            ini.WriteString("S", "A", "1");
+            EXPECT_EQ(test_support::ReadFile(IniPath()), "[S]\r\nA=1\r\n");
+        } else {
+            EXPECT_THROW(ini.WriteString("S", "A", "1"), EInOutError);
+            const auto after = std::filesystem::status(IniPath());
+            EXPECT_EQ(std::filesystem::file_size(IniPath()),
+                      c.name[0] == 'o' ? MaxIniFileBytes + 7 : std::uintmax_t(1) << 30);
+            EXPECT_EQ(after.type(), before.type());
+        }
+    }
+}
+
+TEST(IniFile, AnUpdateReachesTheDiskOnceOrNotAtAll)
+{
+    test_support::WriteFile(IniPath(), "[S]\r\nA=1\r\n");
+    {
+        TIniFile ini(IniPath());
+        ini.BeginUpdate();
+        ini.WriteString("S", "A", "2");
+        ini.WriteString("T", "B", "3");
+        EXPECT_EQ(ini.ReadString("S", "A", ""), "2"); // the object sees its own writes
+        EXPECT_EQ(test_support::ReadFile(IniPath()), "[S]\r\nA=1\r\n");
+        ini.UpdateFile();
+        EXPECT_EQ(test_support::ReadFile(IniPath()), "[S]\r\nA=2\r\n\r\n[T]\r\nB=3\r\n");
+        // Back to writing at once.
+        ini.WriteString("S", "A", "4");
+        EXPECT_EQ(TIniFile(IniPath()).ReadString("S", "A", ""), "4");
+    }
+    {
+        // Dropped when the object goes without UpdateFile (an error in the middle of a save).
+        TIniFile ini(IniPath());
+        ini.BeginUpdate();
+        ini.WriteString("S", "A", "5");
+    }
+    EXPECT_EQ(TIniFile(IniPath()).ReadString("S", "A", ""), "4");
 }
 
 } // namespace

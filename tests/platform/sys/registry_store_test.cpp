@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -544,4 +545,52 @@ TEST(RegistryStore, HostileFilesAreRefusedNamingTheLineWithoutDeepRecursion)
     EXPECT_TRUE(registry::SameTree(
         registry::Parse(registry::Serialize(moved, "HKEY_CURRENT_USER"), "HKEY_CURRENT_USER", "f"),
         copy));
+}
+
+// A chain of deep keys costs the file about its own path, not its path once per level; a change
+// that would make the hive larger than its cap fails clearly and changes nothing.
+TEST(RegistryStore, HiveGrowsWithWhatIsAddedUpToItsCap)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Seed", true));
+    reg.WriteString("v", "1");
+    for (char c : {'a', 'b', 'c'}) {
+        std::string path = "\\Software";
+        for (int level = 0; level < 500; ++level)
+            path += "\\" + std::string(254, c) + char('0' + level % 10);
+        const auto before = std::filesystem::file_size(UserFile());
+        ASSERT_TRUE(reg.OpenKey(path, true)) << reg.LastErrorMsg();
+        const auto after = std::filesystem::file_size(UserFile());
+        EXPECT_LE(after - before, 2 * path.size());
+    }
+    TRegistry fresh(KEY_READ);
+    EXPECT_TRUE(fresh.KeyExists("\\Software\\" + std::string(254, 'b') + "0"));
+
+    const std::string text = test_support::ReadFile(UserFile());
+    std::vector<unsigned char> big(24u << 20, 0x5A); // 72 MB as text
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Seed", false));
+    EXPECT_THROW(reg.WriteBinaryData("Big", big.data(), int(big.size())), ERegistryException);
+    EXPECT_EQ(reg.LastError(), ERROR_REGISTRY_QUOTA_LIMIT);
+    EXPECT_NE(reg.LastErrorMsg().find("would grow beyond 64 MB"), std::string::npos)
+        << reg.LastErrorMsg();
+    EXPECT_EQ(test_support::ReadFile(UserFile()), text);
+}
+
+// A key of many values is listed in one pass, in order, with every value's data.
+TEST(RegistryStore, AllValuesOfAKeyComeInOnePass)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Many", true));
+    registry::Modify(HiveFile::CurrentUser, [](registry::Key& root) {
+        registry::Key& key = root.Create({"Software", "Many"});
+        for (int i = 0; i < 20000; ++i)
+            key.values.push_back({"v" + std::to_string(i),
+                                  REG_DWORD,
+                                  {std::uint8_t(i), std::uint8_t(i >> 8), 0, 0}});
+        return true;
+    });
+    const std::vector<registry::Value> values = reg.ReadRawValues();
+    ASSERT_EQ(values.size(), 20000u);
+    EXPECT_EQ(values[12345].name, "v12345");
+    EXPECT_EQ(values[12345].data, (std::vector<std::uint8_t>{0x39, 0x30, 0, 0}));
 }

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "platform/sys/sound.h"
 #include "tests/support/test_env.h"
@@ -118,6 +122,80 @@ TEST(SoundDecodeTest, UnreadableFilesFailWithAReason)
     EXPECT_FALSE(
         DecodeSoundFile((test_support::TempDir() / "text.wav").string(), 44100, 1, out, &error));
     EXPECT_FALSE(DecodeSoundFile(kClick.string(), 0, 1, out, &error));
+}
+
+namespace {
+
+// A PCM WAV file: 16-bit mono at Rate, Frames frames of a quiet square wave.
+std::string Wav(std::uint32_t rate, std::uint32_t frames)
+{
+    const auto u32 = [](std::uint32_t v) {
+        return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    };
+    const auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    std::string data;
+    for (std::uint32_t i = 0; i < frames; ++i)
+        data += u16(i / 8 % 2 ? 2000 : std::uint16_t(-2000));
+    return "RIFF" + u32(36 + std::uint32_t(data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
+           u32(rate) + u32(rate * 2) + u16(2) + u16(16) + "data" + u32(std::uint32_t(data.size())) +
+           data;
+}
+
+} // namespace
+
+// Files that would make the conversion ask for gigabytes, or that are no files at all, are
+// refused like a broken file: quickly, and the default sound plays in their place.
+TEST(SoundDecodeTest, HostileFilesAreRefusedCheaply)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"8 kHz", [](const auto& p) { test_support::WriteFile(p, Wav(8000, 800)); }, true},
+        {"1 Hz, 1 KB", [](const auto& p) { test_support::WriteFile(p, Wav(1, 500)); }, false},
+        {"100 Hz, 1 MB", [](const auto& p) { test_support::WriteFile(p, Wav(100, 500000)); },
+         false},
+        {"3999 Hz", [](const auto& p) { test_support::WriteFile(p, Wav(3999, 100)); }, false},
+        {"fifo", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false},
+        {"link to /dev/zero",
+         [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); }, false},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = test_support::TempDir() / ("s" + std::to_string(index++) + ".wav");
+        c.make(path);
+        TDecodedSound out;
+        std::string error;
+        EXPECT_EQ(DecodeSoundFile(path.string(), 44100, 2, out, &error), c.plays) << error;
+        EXPECT_EQ(error.empty(), c.plays);
+    }
+}
+
+// A sound is decoded when asked ahead and played from there: a file whose bytes were swapped
+// for garbage behind the same size and time still plays the decoded sound. A real change of
+// the file is noticed.
+TEST_F(NullSoundTest, PreloadedSoundsPlayWithoutDecodingAgain)
+{
+    const auto path = test_support::TempDir() / "click.wav";
+    const std::string wav = Wav(22050, 2000);
+    test_support::WriteFile(path, wav);
+    PreloadSound(path.string());
+
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    test_support::WriteFile(path, std::string(wav.size(), 'x'));
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_TRUE(PlaySound(path.string(), SND_ASYNC));
+
+    test_support::WriteFile(path, "changed");
+    EXPECT_TRUE(PlaySound(path.string(), SND_ASYNC));
+    const std::vector<TSoundRecord> expected{Started(path.string()), CutOff(path.string()),
+                                             Started(path.string(), true)};
+    EXPECT_EQ(NullAudioLog(), expected);
 }
 
 // Without a sound server SDL falls back to its dummy driver (or to silence): playing still
