@@ -429,11 +429,13 @@ bool TIniFile::SectionExists(const std::string& section) const
 
 std::size_t TIniFile::SectionCount(const std::string& section) const
 {
-    std::size_t count = 0;
-    for (const Line& line : Load(FFileName).lines)
-        if (line.kind == Line::Section && SameText(line.name, section))
-            ++count;
-    return count;
+    return Inspect([&](const Document& doc) {
+        std::size_t count = 0;
+        for (const Line& line : doc.lines)
+            if (line.kind == Line::Section && SameText(line.name, section))
+                ++count;
+        return count;
+    });
 }
 
 bool TIniFile::ValueExists(const std::string& section, const std::string& ident) const
