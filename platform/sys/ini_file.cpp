@@ -2,6 +2,7 @@
 
 #include "platform/core/ascii.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/utf8.h"
 #include "platform/sys/files.h"
 #include "platform/sys/user_files.h"
 
@@ -69,25 +70,6 @@ struct Document {
     // does not survive a round trip); empty when a write may replace it.
     std::string keep;
 };
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // UTF-16 (after its byte-order mark) to UTF-8. False when the text is not valid UTF-16: it is
 // then read with U+FFFD in the broken places but must not be written back.
