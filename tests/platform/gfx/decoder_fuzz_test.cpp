@@ -3,6 +3,7 @@
 // the latter).
 
 #include <gtest/gtest.h>
+#include <vector>
 
 #include <random>
 
@@ -227,7 +228,7 @@ TEST(DecoderFuzz, PaddingFramesAndScansCountAgainstTheBudget)
         std::vector<std::uint8_t> file;
         std::string result;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"png 16384 x 4096 padded to 80 KB", "png", test_support::PaddedPng(16384, 4096, 80000),
          "too short"},
         {"jpeg 16384 x 4096 padded to 80 KB", "jpg",
@@ -235,10 +236,13 @@ TEST(DecoderFuzz, PaddingFramesAndScansCountAgainstTheBudget)
         {"jpeg with 600 scans", "jpg", test_support::JpegWithRepeatedScans(jpeg, 600),
          "more than 500 scans"},
         {"jpeg with 20 scans", "jpg", test_support::JpegWithRepeatedScans(jpeg, 10), "loaded"},
-        {"gif of 130,000 off-screen frames", "gif", test_support::OffscreenFramesGif(130000),
-         "too many frames"},
         {"gif of 1,000 off-screen frames", "gif", test_support::OffscreenFramesGif(1000), "loaded"},
     };
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // Reaching the frame budget takes minutes in an unoptimised, address-checked build.
+    cases.push_back({"gif of 130,000 off-screen frames", "gif",
+                     test_support::OffscreenFramesGif(130000), "too many frames"});
+#endif
     for (const Case& c : cases) {
         const std::string result = c.kind == "png"   ? LoadError<TPngImage>(c.file)
                                    : c.kind == "jpg" ? LoadError<TJPEGImage>(c.file)
