@@ -33,12 +33,13 @@ install-user: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The whole suite once more with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole suite once more with AddressSanitizer and UndefinedBehaviorSanitizer, but for the
+# tests of real windows on a private X server (their timing is not what this run checks).
 asan-test: bootstrap
 	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined -DBUILD_BENCHMARKS=OFF >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) -E 'EndToEnd'
+	  ctest --output-on-failure -j $(JOBS) -E 'EndToEnd|UnderWindowManager'
 
 # The tests labelled `thread` (THREAD_TESTS in their CMakeLists) under ThreadSanitizer; only the
 # programs that hold them are built.
