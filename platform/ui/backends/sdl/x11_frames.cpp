@@ -1,5 +1,7 @@
 #include "platform/ui/backends/sdl/x11_frames.h"
 
+#include "platform/ui/backends/sdl/x11_handle.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -12,14 +14,11 @@ namespace platform::x11 {
 
 std::unique_ptr<FramePresenter> FramePresenter::ForWindow(SDL_Window* sdlWindow)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11)
+    const Handle handle = HandleOf(sdlWindow);
+    if (!handle)
         return nullptr;
-    Display* d = info.info.x11.display;
-    const Window window = info.info.x11.window;
-    if (!d || window == 0)
-        return nullptr;
+    Display* d = handle.display;
+    const Window window = handle.window;
     XWindowAttributes attributes{};
     // Depth 32 is an ARGB window (a popup with see-through corners): the same words, alpha
     // included, which is what the compositor expects (premultiplied).

@@ -1,5 +1,7 @@
 #include "platform/ui/backends/sdl/x11_popup_shape.h"
 
+#include "platform/ui/backends/sdl/x11_handle.h"
+
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -70,14 +72,11 @@ std::unique_ptr<PopupShape> PopupShape::ForWindow(SDL_Window* sdlWindow, bool sh
 {
     if (!shaped && shadow)
         return nullptr;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11)
+    const Handle handle = HandleOf(sdlWindow);
+    if (!handle)
         return nullptr;
-    Display* d = info.info.x11.display;
-    const Window window = info.info.x11.window;
-    if (!d || window == 0)
-        return nullptr;
+    Display* d = handle.display;
+    const Window window = handle.window;
     if (!shadow) {
         const long none = 0;
         XChangeProperty(d, window, XInternAtom(d, "_COMPTON_SHADOW", False), XA_CARDINAL, 32,

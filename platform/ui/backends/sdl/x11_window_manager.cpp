@@ -1,5 +1,7 @@
 #include "platform/ui/backends/sdl/x11_window_manager.h"
 
+#include "platform/ui/backends/sdl/x11_handle.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -12,23 +14,6 @@
 namespace platform::x11 {
 
 namespace {
-
-struct Handle {
-    Display* display = nullptr;
-    Window window = 0;
-    explicit operator bool() const { return display && window; }
-};
-
-Handle HandleOf(SDL_Window* window)
-{
-    if (!window)
-        return {};
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return {};
-    return {info.info.x11.display, info.info.x11.window};
-}
 
 std::vector<Atom> AtomList(Display* d, Window w, Atom property)
 {
