@@ -236,6 +236,21 @@ void Step3Records()
         s.Succeeded = true;
 }
 
+// The hive the report's record lives in. The user's hive is the user's file: an elevated copy
+// reads and writes it as that user.
+platform::HKEY RecordHive()
+{
+    return tav::TWinRegistry::StringToHive(State().AppOptions.RegistryHIVE,
+                                           platform::HKEY_CURRENT_USER);
+}
+
+std::optional<platform::UserIdentity> HiveUser(platform::HKEY Hive)
+{
+    if (Hive == platform::HKEY_CURRENT_USER || Hive == platform::HKEY_CLASSES_ROOT)
+        return platform::ElevatingUser();
+    return std::nullopt;
+}
+
 } // namespace
 
 void UninstallStep(int Step)
@@ -309,12 +324,8 @@ void DryRun(const std::function<void(const std::string&)>& Line)
         Line("refuse registry key " + o.RegistryRecord + ": " + refusal);
         return;
     }
-    const platform::HKEY hive =
-        tav::TWinRegistry::StringToHive(o.RegistryHIVE, platform::HKEY_CURRENT_USER);
-    std::optional<platform::UserIdentity> user;
-    if (hive == platform::HKEY_CURRENT_USER || hive == platform::HKEY_CLASSES_ROOT)
-        user = platform::ElevatingUser();
-    platform::TActAsUser asUser(user);
+    const platform::HKEY hive = RecordHive();
+    platform::TActAsUser asUser(HiveUser(hive));
     platform::TRegistry registry(platform::KEY_READ | platform::KEY_WOW64_64KEY);
     registry.SetRootKey(hive);
     if (registry.KeyExists(o.RegistryRecord))
@@ -338,13 +349,8 @@ bool RemoveRegistryRecord()
                 "Refused to delete the registry key " + o.RegistryRecord + ": " + refusal);
         return false;
     }
-    const platform::HKEY hive =
-        tav::TWinRegistry::StringToHive(o.RegistryHIVE, platform::HKEY_CURRENT_USER);
-    // The user's hive is the user's file: an elevated copy writes it as that user.
-    std::optional<platform::UserIdentity> user;
-    if (hive == platform::HKEY_CURRENT_USER || hive == platform::HKEY_CLASSES_ROOT)
-        user = platform::ElevatingUser();
-    platform::TActAsUser asUser(user);
+    const platform::HKEY hive = RecordHive();
+    platform::TActAsUser asUser(HiveUser(hive));
     platform::TRegistry registry(platform::KEY_ALL_ACCESS | platform::KEY_WOW64_64KEY);
     registry.SetRootKey(hive);
     if (!registry.KeyExists(o.RegistryRecord))
