@@ -57,6 +57,24 @@ std::string ExpectedAfterE4()
     return out.str();
 }
 
+// Starts the game on the private display from the folder that holds its Assets (".\Assets" is
+// looked up in the working folder); its output goes to `output`.
+pid_t StartChess(const Xvfb& x, const std::string& output)
+{
+    std::filesystem::current_path(BinaryDir());
+    return Spawn({(BinaryDir() / "Chess").string()}, {x.DisplayEnv(), "PLATFORM_UI_BACKEND=sdl"},
+                 output);
+}
+
+// A click of the real pointer at a point of the window.
+void ClickAt(Xvfb& x, const std::string& window, std::pair<int, int> p)
+{
+    ASSERT_EQ(x.Tool({"mousemove", "--window", window, std::to_string(p.first),
+                      std::to_string(p.second)}),
+              0);
+    ASSERT_EQ(x.Tool({"click", "1"}), 0);
+}
+
 } // namespace
 
 TEST(ChessEndToEnd, FirstMoveWithRealPointerEventsAndSaveKey)
@@ -64,19 +82,12 @@ TEST(ChessEndToEnd, FirstMoveWithRealPointerEventsAndSaveKey)
     Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb could not start";
     // ".\Assets" is looked up in the working folder.
-    std::filesystem::current_path(BinaryDir());
     const std::string output = (TempDir() / "chess.out").string();
-    const pid_t chess = Spawn({(BinaryDir() / "Chess").string()},
-                              {x.DisplayEnv(), "PLATFORM_UI_BACKEND=sdl"}, output);
+    const pid_t chess = StartChess(x, output);
     ASSERT_GT(chess, 0);
     const std::string id = x.WaitForWindow("Chess", (TempDir() / "window-id.txt").string());
     ASSERT_FALSE(id.empty()) << ReadFile(output);
-    auto click = [&](std::pair<int, int> p) {
-        ASSERT_EQ(x.Tool({"mousemove", "--window", id, std::to_string(p.first),
-                          std::to_string(p.second)}),
-                  0);
-        ASSERT_EQ(x.Tool({"click", "1"}), 0);
-    };
+    auto click = [&](std::pair<int, int> p) { ClickAt(x, id, p); };
     click(CellCentre(4, 1)); // e2
     click(CellCentre(4, 3)); // e4
     ASSERT_EQ(x.Tool({"key", "s"}), 0);
@@ -121,20 +132,14 @@ TEST(ChessEndToEnd, TurnedBoardTypedMovesAndLetterKeys)
 {
     Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb could not start";
-    std::filesystem::current_path(BinaryDir());
     const std::string output = (TempDir() / "chess.out").string();
-    const pid_t chess = Spawn({(BinaryDir() / "Chess").string()},
-                              {x.DisplayEnv(), "PLATFORM_UI_BACKEND=sdl"}, output);
+    const pid_t chess = StartChess(x, output);
     ASSERT_GT(chess, 0);
     const std::string id = x.WaitForWindow("Chess", (TempDir() / "window-id.txt").string());
     ASSERT_FALSE(id.empty()) << ReadFile(output);
     // Black at the bottom: cell (X, Y) sits where (7 - X, 7 - Y) sits on the upright board.
     auto clickTurned = [&](const char* Cell) {
-        const auto p = CellCentre(7 - (Cell[0] - 'a'), 7 - (Cell[1] - '1'));
-        ASSERT_EQ(x.Tool({"mousemove", "--window", id, std::to_string(p.first),
-                          std::to_string(p.second)}),
-                  0);
-        ASSERT_EQ(x.Tool({"click", "1"}), 0);
+        ClickAt(x, id, CellCentre(7 - (Cell[0] - 'a'), 7 - (Cell[1] - '1')));
     };
     auto typeMove = [&](const char* Text) {
         ASSERT_EQ(x.Tool({"key", "--window", id, "Return"}), 0);
@@ -184,19 +189,12 @@ TEST(ChessEndToEnd, UndoRedoAndCopyTheGameWithRealKeys)
 {
     Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb could not start";
-    std::filesystem::current_path(BinaryDir());
     const std::string output = (TempDir() / "chess.out").string();
-    const pid_t chess = Spawn({(BinaryDir() / "Chess").string()},
-                              {x.DisplayEnv(), "PLATFORM_UI_BACKEND=sdl"}, output);
+    const pid_t chess = StartChess(x, output);
     ASSERT_GT(chess, 0);
     const std::string id = x.WaitForWindow("Chess", (TempDir() / "window-id.txt").string());
     ASSERT_FALSE(id.empty()) << ReadFile(output);
-    auto click = [&](std::pair<int, int> p) {
-        ASSERT_EQ(x.Tool({"mousemove", "--window", id, std::to_string(p.first),
-                          std::to_string(p.second)}),
-                  0);
-        ASSERT_EQ(x.Tool({"click", "1"}), 0);
-    };
+    auto click = [&](std::pair<int, int> p) { ClickAt(x, id, p); };
     click(CellCentre(4, 1)); // e2-e4
     click(CellCentre(4, 3));
     click(CellCentre(4, 6)); // e7-e5
