@@ -7,6 +7,7 @@
 #include "chess/storage/saved_game.h"
 #include "chess/ui/attribution_form.h"
 #include "chess/ui/error_form.h"
+#include "chess/ui/game_file_argument.h"
 #include "chess/ui/move_suggester.h"
 #include "chess/ui/promote_form.h"
 #include "chess/ui/settings_form.h"
@@ -123,6 +124,7 @@ void TGameForm::FormCreate(TObject*)
     FGame.NewGame();
     LoadSavedGameAtStart(FGame, FDataFolder, *this);
     FHistory.Restore(FDataFolder);
+    OpenGameFileArgument(FHistory, *this);
     ScaleInterface();
     UpdateLayout();
     DrawBoardBitmap();

@@ -8,6 +8,7 @@
 
 #include "chess/ui/game_form.h"
 #include "platform/core/timer.h"
+#include "platform/sys/process_cmdline.h"
 #include "platform/ui/keys.h"
 #include "tests/support/ui_driver.h"
 
@@ -75,6 +76,8 @@ int main(int argc, char** argv)
         return 2;
     }
     Out = argv[1];
+    // The output folder is ours, not a game file for the window to open.
+    platform::SetCommandLine(1, argv);
     platform::Application().CreateForm(Form);
     Form->Show();
     Serve();

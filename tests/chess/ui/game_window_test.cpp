@@ -420,6 +420,9 @@ protected:
     void SetUp() override
     {
         platform::SetCommandLine(std::vector<std::string>{"Chess", GetParam().Param});
+        // A parameter that is no switch names a game file: that one does not exist.
+        if (GetParam().Param[0] != '-' && GetParam().Param[0] != '/')
+            AnswerDialogOf<TErrorForm>([](TErrorForm& d) { d.SetModalResult(1); });
         GameWindowTest::SetUp();
     }
 };
