@@ -86,6 +86,15 @@ void WriteButtons(const fs::path& dir);
 void WriteDialogPictures(const fs::path& dir);
 void WriteSounds(const fs::path& dir);
 
+// The program icon on Size pixels (the tile is laid out on 256).
+void DrawProgramIcon(cairo_t* cr, int size);
+
+// The sizes of the icon theme's PNG folders ("16x16" ...); the SVG goes to "scalable".
+inline constexpr int kProgramIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+
+// Writes Dir/hicolor/<size>/apps/Name.png for each size and Dir/hicolor/scalable/apps/Name.svg.
+void WriteIconTheme(const fs::path& dir, const std::string& name);
+
 // Composes every generated picture of AssetsDir into one overview PNG.
 void WriteContactSheet(const fs::path& assetsDir, const fs::path& out);
 

@@ -1,6 +1,7 @@
 // Writes the game's default textures and sounds into a folder:
 //   asset_gen <output folder>
 //   asset_gen --contact-sheet <assets folder> <sheet.png>
+//   asset_gen --icons <folder> <icon name>   the program icon as an icon theme (hicolor)
 
 #include "tools/asset_gen/common.h"
 
@@ -30,9 +31,14 @@ int Run(int argc, char** argv)
             ag::WriteContactSheet(argv[2], argv[3]);
             return 0;
         }
+        if (argc == 4 && std::string(argv[1]) == "--icons") {
+            ag::WriteIconTheme(argv[2], argv[3]);
+            return 0;
+        }
         if (argc != 2) {
             std::cerr << "usage: asset_gen <output folder>\n"
-                         "       asset_gen --contact-sheet <assets folder> <sheet.png>\n";
+                         "       asset_gen --contact-sheet <assets folder> <sheet.png>\n"
+                         "       asset_gen --icons <folder> <icon name>\n";
             return 2;
         }
         const ag::fs::path dir = argv[1];

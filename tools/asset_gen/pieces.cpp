@@ -245,12 +245,15 @@ void WriteCrown(const fs::path& path)
     SavePng(surface.get(), path);
 }
 
-void WriteProgramIcon(const fs::path& path)
+} // namespace
+
+void DrawProgramIcon(cairo_t* cr, int size)
 {
+    // The tile is laid out on 256 units; the knight is painted at the real size, so that its
+    // outline and shadow keep their widths in pixels.
     constexpr int s = 256;
-    Surface surface = NewSurface(s, s);
-    Context ctx = NewContext(surface);
-    cairo_t* cr = ctx.get();
+    cairo_save(cr);
+    cairo_scale(cr, size / 256.0, size / 256.0);
 
     // Rounded tile with a 4 x 4 board of the game's woods.
     RoundedRect(cr, 8, 8, s - 16, s - 16, 40);
@@ -281,13 +284,22 @@ void WriteProgramIcon(const fs::path& path)
     SetColor(cr, Hex(0x1A0F08));
     cairo_stroke(cr);
     cairo_path_destroy(tile);
+    cairo_restore(cr);
 
     // A white knight standing on it.
-    Surface piece = NewSurface(s, s);
-    Context pc = NewContext(piece);
-    PaintPiece(pc.get(), kKinds[1], kWhiteStyle, s);
-    cairo_set_source_surface(cr, piece.get(), 0, -4);
-    cairo_paint(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 0, -4.0 * size / 256);
+    PaintPiece(cr, kKinds[1], kWhiteStyle, size);
+    cairo_restore(cr);
+}
+
+namespace {
+
+void WriteProgramIcon(const fs::path& path)
+{
+    Surface surface = NewSurface(256, 256);
+    Context ctx = NewContext(surface);
+    DrawProgramIcon(ctx.get(), 256);
     SavePng(surface.get(), path);
 }
 
