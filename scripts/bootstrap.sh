@@ -21,6 +21,8 @@ PACKAGES=(
   libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend dbus
   # desktop helpers: folder chooser, elevation ("runas"), the shell's "open"
   zenity pkexec xdg-utils
+  # the checks of the menu entry and the software-centre file; the icon cache
+  desktop-file-utils appstream gtk-update-icon-cache
   # headless display and real input for end-to-end tests, screenshots
   xvfb xauth xdotool imagemagick x11-utils xclip
   # a window manager for the end-to-end tests of dragging, full screen and dialogs

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs Chess with its uninstaller, the way the maker's installer does:
 #   install_chess.sh system BUILD   /opt/Tavrin Software/Chess, record in HKLM, menu entry in
-#                                   /usr/local/share/applications (needs root)
-#   install_chess.sh user BUILD     $XDG_DATA_HOME/Programs/Tavrin Software/Chess, record in HKCU
+#                                   /usr/local/share/applications, icons and software-centre
+#                                   file in /usr/local/share (needs root)
+#   install_chess.sh user BUILD     $XDG_DATA_HOME/Programs/Tavrin Software/Chess, record in HKCU,
+#                                   menu entry, icons and software-centre file in $XDG_DATA_HOME
 # DESKTOP=1 also puts a shortcut on the desktop. The install report (InstallReport.ini, format
 # 1.0.0) beside the programs names everything made here, so that TavsUninstaller can take it
 # all away again.
@@ -11,7 +13,7 @@ set -euo pipefail
 mode=${1:?usage: install_chess.sh system|user BUILD_DIR}
 build=${2:?usage: install_chess.sh system|user BUILD_DIR}
 bin="$build/bin"
-for f in "$bin/Chess" "$bin/TavsUninstaller" "$bin/regtool" "$bin/Assets"; do
+for f in "$bin/Chess" "$bin/TavsUninstaller" "$bin/regtool" "$bin/Assets" "$bin/icons"; do
   [ -e "$f" ] || { echo "install: $f is missing; build first" >&2; exit 1; }
 done
 
@@ -46,12 +48,17 @@ if [ -f "$config/user-dirs.dirs" ]; then
     [ "$value" != "$home" ] && desktop_dir=$value
   fi
 fi
-# The menu entry of a system-wide install is for every user.
+# The menu entry, the icons and the software-centre file of a system-wide install are for
+# every user.
 if [ "$mode" = system ]; then
-  menu_dir=/usr/local/share/applications
+  share=/usr/local/share
 else
-  menu_dir="$data/applications"
+  share=$data
 fi
+menu_dir="$share/applications"
+icon_theme="$share/icons/hicolor"
+app_id=io.github.tavrinsoftware.Chess
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
 data_path="$config/Tavrin Software/Chess"
 
 mkdir -p "$prefix"
@@ -63,18 +70,21 @@ rm -rf "$prefix/Assets"
 cp -r "$bin/Assets" "$prefix/Assets"
 chmod -R u=rwX,go=rX "$prefix"
 
-# Desktop entry: Exec quoted by the desktop-entry rules; the game finds .\Assets relative to
-# its working folder, so Path is the install folder.
-exec_quoted=$(printf '%s' "$prefix/Chess" | sed -e 's/[\\"`$]/\\&/g' -e 's/\\/\\\\/g')
+# Desktop entry: Exec quoted by the desktop-entry rules (a "%" doubled, as field codes need);
+# the game finds .\Assets relative to its working folder, so Path is the install folder. %f:
+# a PGN file opened from the file manager.
+exec_quoted=$(printf '%s' "$prefix/Chess" | sed -e 's/[\\"`$]/\\&/g' -e 's/\\/\\\\/g' -e 's/%/%%/g')
 entry="[Desktop Entry]
 Type=Application
 Name=Chess
 Comment=Two-player chess for one computer
-Exec=\"$exec_quoted\"
+Exec=\"$exec_quoted\" %f
 Path=$prefix
-Icon=$prefix/Assets/program_icon.png
+Icon=$app_id
 Terminal=false
 Categories=Game;BoardGame;
+Keywords=chess;board;game;PGN;
+MimeType=application/x-chess-pgn;
 StartupWMClass=Chess
 "
 write_entry() {
@@ -87,6 +97,25 @@ write_entry() {
 write_entry "$menu_dir"
 if command -v update-desktop-database >/dev/null 2>&1; then
   update-desktop-database "$menu_dir" 2>/dev/null || true
+fi
+
+# The icon in the hicolor theme, every generated size, and the software-centre file; each one
+# is named in the report so that the uninstaller takes it away again.
+desktop_files=()
+while IFS= read -r -d '' icon; do
+  relative=${icon#"$bin/icons/hicolor/"}
+  install -D -m 644 "$icon" "$icon_theme/$relative"
+  desktop_files+=("Icon $(dirname "$(dirname "$relative")")=$icon_theme/$relative")
+done < <(find "$bin/icons/hicolor" -type f -name "$app_id.*" -print0 | sort -z)
+install -D -m 644 "$source_dir/chess/desktop/$app_id.metainfo.xml" \
+  "$share/metainfo/$app_id.metainfo.xml"
+desktop_files+=("Metainfo=$share/metainfo/$app_id.metainfo.xml")
+if [ "$mode" = user ] && [ "$owner" != "$(id -un)" ]; then
+  chown -R "$owner": "$icon_theme" "$share/metainfo" || true
+fi
+# Refreshed only where the theme already keeps a cache: a new one would outlive the uninstall.
+if [ -f "$icon_theme/icon-theme.cache" ] && command -v gtk-update-icon-cache >/dev/null 2>&1; then
+  gtk-update-icon-cache -q -t -f "$icon_theme" 2>/dev/null || true
 fi
 shortcut_desktop=0
 if [ "${DESKTOP:-0}" = 1 ]; then
@@ -107,6 +136,7 @@ printf '%s\r\n' \
   "Executable=$prefix/Chess" \
   "[Configuration]" "Shortcut-Menu=1" "Shortcut-Desktop=$shortcut_desktop" \
   "[Installation]" "User Install=$user_install" "Registry Record=$key" "Registry HIVE=$hive" \
+  "[Desktop Files]" "${desktop_files[@]}" \
   > "$prefix/InstallReport.ini"
 
 echo "Chess installed in $prefix"

@@ -103,6 +103,10 @@ void LoadInstallReport(const std::string& Path)
     o.UserInstall = ini.ReadBool("Installation", "User Install", o.UserInstall);
     o.RegistryRecord = ini.ReadString("Installation", "Registry Record", o.RegistryRecord);
     o.RegistryHIVE = ini.ReadString("Installation", "Registry HIVE", o.RegistryHIVE);
+    o.DesktopFiles.clear();
+    for (const std::string& key : ini.ReadSection("Desktop Files"))
+        if (std::string file = ini.ReadString("Desktop Files", key, ""); !file.empty())
+            o.DesktopFiles.push_back(std::move(file));
 }
 
 } // namespace uninstaller

@@ -4,6 +4,7 @@
 // the only thing the uninstaller knows about the application it removes.
 
 #include <string>
+#include <vector>
 
 namespace uninstaller {
 
@@ -18,6 +19,9 @@ struct TAppOptions {
     bool CreateStartMenu = false;
     bool CreateDesktop = false;
     bool RemoveProgramData = false;
+    // The values of the "Desktop Files" section: icons and the like in the desktop's shared
+    // folders (desktop_files.h).
+    std::vector<std::string> DesktopFiles;
 };
 
 // "1.0.0": major, minor and maintenance of the report format (the build number is left out).

@@ -1,5 +1,6 @@
 #include "uninstaller/uninstall_steps.h"
 
+#include "uninstaller/desktop_files.h"
 #include "uninstaller/folder_guard.h"
 #include "uninstaller/main_unit.h"
 
@@ -109,10 +110,20 @@ void Step1Shortcuts()
         for (const std::string& shortcut : ReportedShortcuts(o))
             if (!DeleteShortcut(shortcut))
                 s.ErrorOccurred = true;
+        if (o.CreateStartMenu && o.UserInstall)
+            RefreshMenuCache(platform::ExcludeTrailingPathDelimiter(
+                tav::UserShellFolder(tav::TUserFolder::Programs)));
     }
-    if (const std::string shortcut = SystemMenuShortcut(o); !shortcut.empty())
+    if (const std::string shortcut = SystemMenuShortcut(o); !shortcut.empty()) {
         if (!DeleteShortcut(shortcut))
             s.ErrorOccurred = true;
+        RefreshMenuCache(SystemApplicationsFolder);
+    }
+    std::vector<std::string> problems;
+    if (!RemoveDesktopFiles(o, problems))
+        s.ErrorOccurred = true;
+    for (const std::string& problem : problems)
+        Problem(&s.Problems, problem);
 }
 
 // This process and the copies of it waiting for it do not hold the folder.
@@ -302,6 +313,7 @@ void DryRun(const std::function<void(const std::string&)>& Line)
     if (const std::string shortcut = SystemMenuShortcut(o);
         SafeName(o.AppName) && !shortcut.empty() && Exists(shortcut))
         Line("remove shortcut " + shortcut);
+    ListDesktopFiles(o, Line);
     const auto folder = [&](const std::string& path, bool installFolder, const char* what) {
         const TFolderVerdict verdict = JudgeReportedFolder(path, installFolder);
         if (!verdict.Refusal.empty())

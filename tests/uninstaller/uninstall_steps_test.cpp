@@ -1,3 +1,4 @@
+#include "uninstaller/desktop_files.h"
 #include "uninstaller/main_unit.h"
 #include "uninstaller/uninstall_steps.h"
 
@@ -98,6 +99,83 @@ TEST(UninstallSteps, ShortcutsDataFolderAndMissingPartsFollowTheReport)
     EXPECT_EQ(RunSteps(install), "");
     EXPECT_TRUE(State().Succeeded);
     EXPECT_FALSE(fs::exists(install.home / ".local/share/applications/Game.lnk"));
+}
+
+TEST(UninstallSteps, DesktopFilesAreOnlyIconsAndSoftwareCentreFilesOfTheInstallsDataFolder)
+{
+    uninstaller::TAppOptions user;
+    user.UserInstall = true;
+    uninstaller::TAppOptions system;
+    const std::string home = (test_support::HomeDir() / ".local/share").string();
+    const struct {
+        const uninstaller::TAppOptions& options;
+        std::string path;
+        bool taken;
+    } cases[] = {
+        {user, home + "/icons/hicolor/48x48/apps/Game.png", true},
+        {user, home + "/icons/hicolor/512x512/apps/Game.png", true},
+        {user, home + "/icons/hicolor/scalable/apps/Game.svg", true},
+        {user, home + "/metainfo/io.example.Game.metainfo.xml", true},
+        {system, "/usr/local/share/icons/hicolor/16x16/apps/Game.png", true},
+        {system, "/usr/local/share/metainfo/Game.metainfo.xml", true},
+        // Another folder than the install's own
+        {user, "/usr/local/share/icons/hicolor/48x48/apps/Game.png", false},
+        {system, home + "/icons/hicolor/48x48/apps/Game.png", false},
+        {user, home + "/../../.bashrc", false},
+        {user, home + "/icons/hicolor/48x48/apps/../../../../.bashrc", false},
+        {user, home + "/icons/hicolor/48x48/apps//Game.png", false},
+        {user, home + "/icons/hicolor/48x48/apps/./Game.png", false},
+        {user, home + "x/icons/hicolor/48x48/apps/Game.png", false},
+        // Files of other kinds
+        {user, home + "/icons/hicolor/48x48/apps/Game.desktop", false},
+        {user, home + "/icons/hicolor/scalable/apps/Game.png", false},
+        {user, home + "/icons/hicolor/48x32/apps/Game.png", false},
+        {user, home + "/icons/hicolor/48x48/mimetypes/Game.png", false},
+        {user, home + "/icons/Adwaita/48x48/apps/Game.png", false},
+        {user, home + "/icons/hicolor/48x48/apps", false},
+        {user, home + "/metainfo/Game.xml", false},
+        {user, home + "/applications/Game.desktop", false},
+        {user, "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(uninstaller::DesktopFileRefusal(c.options, c.path).empty(), c.taken) << c.path;
+}
+
+TEST(UninstallSteps, StepOneRemovesTheListedDesktopFilesAndRefusesTheRest)
+{
+    Install install;
+    install.Create();
+    const fs::path share = install.home / ".local/share";
+    const fs::path icon = share / "icons/hicolor/48x48/apps/Game.png";
+    const fs::path svg = share / "icons/hicolor/scalable/apps/Game.svg";
+    const fs::path metainfo = share / "metainfo/Game.metainfo.xml";
+    const fs::path kept = share / "icons/hicolor/48x48/apps/Other.png";
+    const fs::path bashrc = install.home / ".bashrc";
+    for (const fs::path& file : {icon, svg, metainfo, kept, bashrc})
+        test_support::WriteFile(file, "x");
+    // A link in the icon's place goes as a link; what it points at stays.
+    fs::remove(svg);
+    fs::create_symlink(bashrc, svg);
+    install.entries["Desktop Files/Icon 48x48"] = icon.string();
+    install.entries["Desktop Files/Icon scalable"] = svg.string();
+    install.entries["Desktop Files/Metainfo"] = metainfo.string();
+    install.entries["Desktop Files/Missing"] =
+        (share / "icons/hicolor/16x16/apps/Game.png").string();
+    install.entries["Desktop Files/Escape"] = (share / "metainfo/../../../.bashrc").string();
+
+    const std::string output = RunSteps(install);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(icon)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(svg)));
+    EXPECT_FALSE(fs::exists(share / "icons/hicolor/scalable")) << "emptied by the removal";
+    EXPECT_FALSE(fs::exists(share / "metainfo"));
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_EQ(test_support::ReadFile(bashrc), "x");
+    EXPECT_NE(output.find("<!> Refused to delete " +
+                          (share / "metainfo/../../../.bashrc").string() + ": not a plain path"),
+              std::string::npos)
+        << output;
+    EXPECT_TRUE(State().ErrorOccurred);
+    EXPECT_FALSE(State().Succeeded);
 }
 
 TEST(UninstallSteps, AShortcutThatCannotBeDeletedFailsTheRun)

@@ -92,6 +92,8 @@ protected:
         ASSERT_TRUE(fs::exists(folder_ / "TavsUninstaller"));
         ASSERT_TRUE(fs::exists(menu_));
         ASSERT_TRUE(fs::exists(desktop_));
+        ASSERT_TRUE(fs::exists(icons_ / "48x48/apps/io.github.tavrinsoftware.Chess.png"));
+        ASSERT_TRUE(fs::exists(metainfo_));
         ASSERT_TRUE(RecordExists());
     }
     void TearDown() override
@@ -192,6 +194,9 @@ protected:
         EXPECT_FALSE(fs::exists(data_));
         EXPECT_FALSE(fs::exists(menu_));
         EXPECT_FALSE(fs::exists(desktop_));
+        // The icon theme's folders and the software-centre folder were made by the install.
+        EXPECT_FALSE(fs::exists(home_ / ".local/share/icons"));
+        EXPECT_FALSE(fs::exists(metainfo_.parent_path()));
         EXPECT_FALSE(RecordExists());
         // The company folders the install made, now empty, go too.
         EXPECT_FALSE(fs::exists(folder_.parent_path()));
@@ -207,6 +212,9 @@ protected:
     fs::path data_ = home_ / ".config/Tavrin Software/Chess";
     fs::path menu_ = home_ / ".local/share/applications/Chess.desktop";
     fs::path desktop_ = home_ / "Desktop/Chess.desktop";
+    fs::path icons_ = home_ / ".local/share/icons/hicolor";
+    fs::path metainfo_ =
+        home_ / ".local/share/metainfo/io.github.tavrinsoftware.Chess.metainfo.xml";
     std::string output_;
     pid_t uninstaller_ = -1, game_ = -1;
     ::Window window_ = 0;
