@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "chess/storage/saved_game.h"
+#include "chess/storage/saved_record.h"
 #include "chess/ui/error_form.h"
 #include "chess/ui/game_file_argument.h"
 #include "chess/ui/game_history.h"
@@ -131,6 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
                         return fifo.string();
                     },
                     "is not a regular file"},
+        BadFileCase{"Huge",
+                    [] {
+                        const std::string path = TempFile("huge.pgn", "1. e4 *\n");
+                        fs::resize_file(path, chess::SavedRecordMaxBytes + 1);
+                        return path;
+                    },
+                    "is larger than"},
+        BadFileCase{"Empty", [] { return TempFile("empty.pgn", ""); }, "expected a PGN game"},
         BadFileCase{"IllegalMove", [] { return TempFile("bad.pgn", "1. e4 e5\n2. Ke3 *\n"); },
                     "illegal move 'Ke3'"},
         BadFileCase{
