@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "chess/storage/new_game_options.h"
+#include "chess/storage/saved_record.h"
 #include "chess/ui/computer_match.h"
 #include "chess/ui/new_game_form.h"
 #include "chess/ui/promote_form.h"
@@ -114,6 +115,15 @@ TEST_F(ComputerMatchTest, TheComputerAnswersAndUndoGoesBackToThePlayersTurn)
     ASSERT_TRUE(WaitForPly(2)) << Form->NotificationText();
     EXPECT_EQ(Form->Game().Turn, TPieceColor::White);
     EXPECT_EQ(Record().Moves()[1].Move.From.Y, 6); // a black piece moved
+    // The players and the clock go into the PGN of the export and of the saved game.
+    Form->History().Save(Form->DataFolder());
+    for (const std::string& pgn :
+         {Form->History().Pgn(), test_support::ReadFile(DataFile(SavedRecordFileName))}) {
+        EXPECT_NE(pgn.find("[White \"Human\"]"), std::string::npos) << pgn;
+        EXPECT_NE(pgn.find("[Black \"Chess engine, level 1\"]"), std::string::npos) << pgn;
+        EXPECT_NE(pgn.find("[TimeControl \"-\"]"), std::string::npos) << pgn;
+        EXPECT_NE(pgn.find("1. e4 "), std::string::npos) << pgn;
+    }
 
     Key('Z', platform::backend::kCtrl);
     test_support::Serve();
