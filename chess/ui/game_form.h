@@ -15,8 +15,10 @@
 #include <memory>
 #include <string>
 
+#include "chess/engine_client/engine_finder.h"
 #include "chess/rules/game.h"
 #include "chess/rules/game_host.h"
+#include "chess/storage/new_game_options.h"
 #include "chess/storage/settings.h"
 #include "chess/storage/textures.h"
 #include "chess/ui/board_view.h"
@@ -62,6 +64,8 @@ public:
     // ---- Games against the computer and with clocks (game_form_match.cpp) -------------------
     // The "New game…" dialog; its game starts when the player confirms.
     void ShowNewGame();
+    // Starts a game with these players and clock; Engines are the ones the players may name.
+    void StartMatch(const TNewGameOptions& Options, std::vector<EngineInfo> Engines);
     // Back to two people at one mouse (N, R, the reload button).
     void EndMatch();
     // The running game's players and clock, or null in a plain two-player game.

@@ -27,10 +27,15 @@ void TGameForm::ShowNewGame()
     } catch (const std::exception&) {
         // The game starts all the same; the choices are asked for again next time.
     }
+    StartMatch(chosen, engines);
+}
+
+void TGameForm::StartMatch(const TNewGameOptions& Options, std::vector<EngineInfo> Engines)
+{
     SavedGameStep();
     EndMatch();
-    FMatch = std::make_unique<TComputerMatch>(*this, engines);
-    FMatch->Begin(chosen);
+    FMatch = std::make_unique<TComputerMatch>(*this, std::move(Engines));
+    FMatch->Begin(Options);
 }
 
 void TGameForm::EndMatch() { FMatch.reset(); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/stat.h>
 #include <thread>
 
 #include "chess/storage/new_game_options.h"
@@ -219,5 +220,32 @@ TEST_F(ComputerMatchTest, AFlagFallEndsTheGameAndADialogStopsTheClock)
         ASSERT_NE(Form->Match(), nullptr);
         EXPECT_GT(Form->Match()->Clock().RemainingMs(TPieceColor::White), 59000);
         Key('N');
+    }
+}
+
+TEST_F(ComputerMatchTest, AnEngineThatFailsLeavesItsSideToAPerson)
+{
+    // Scripts that answer the handshake, then die or answer a move that is not legal.
+    const std::pair<const char*, const char*> engines[] = {{"dies", "exit 1"},
+                                                           {"cheats", "echo 'bestmove e2e5'"}};
+    for (const auto& [name, onGo] : engines) {
+        const auto path = test_support::TempDir() / name;
+        test_support::WriteFile(path, std::string("#!/bin/sh\nwhile read line; do\n"
+                                                  "  case \"$line\" in\n"
+                                                  "    uci) echo uciok;;\n"
+                                                  "    isready) echo readyok;;\n"
+                                                  "    go*) ") +
+                                          onGo + ";;\n  esac\ndone\n");
+        ::chmod(path.c_str(), 0755);
+        TNewGameOptions o;
+        o.White = {true, name, 3};
+        Form->StartMatch(o, {EngineInfo{name, name, path.string(), {}, false}});
+        ASSERT_TRUE(WaitUntil([&] { return !Form->Match()->IsComputer(TPieceColor::White); }))
+            << name;
+        EXPECT_EQ(Form->NotificationText(), EngineLostText) << name;
+        // The game goes on between people: White's move is the player's now.
+        Move("e2", "e4");
+        Move("e7", "e5");
+        EXPECT_EQ(Record().Ply(), 2) << name;
     }
 }
