@@ -115,7 +115,8 @@ TEST_F(ComputerMatchTest, TheComputerAnswersAndUndoGoesBackToThePlayersTurn)
     Move("e2", "e4");
     ASSERT_TRUE(WaitForPly(2)) << Form->NotificationText();
     EXPECT_EQ(Form->Game().Turn, TPieceColor::White);
-    EXPECT_EQ(Record().Moves()[1].Move.From.Y, 6); // a black piece moved
+    const TPoint to = Record().Moves()[1].Move.To;
+    EXPECT_EQ(Form->Game().Board.At(to).Color, TPieceColor::Black) << CellName(to);
     // The players and the clock go into the PGN of the export and of the saved game.
     Form->History().Save(Form->DataFolder());
     for (const std::string& pgn :
