@@ -169,6 +169,8 @@ void TComputerMatch::GameStarted()
 
 void TComputerMatch::PositionChanged()
 {
+    if (FStopped)
+        return;
     platform::TApplicationCore::RemovePosted(this);
     platform::TApplicationCore::Post([this] { Update(); }, this);
 }
@@ -242,13 +244,27 @@ void TComputerMatch::EngineMoved(TPieceColor Side, const std::string& Move)
         FAskedPly = -1;
         return;
     }
-    if (FClock.Paused() || FForm.Game().DragState != 0) {
-        // Played once the dialog is closed.
-        FHeldMove = Move;
-        return;
-    }
-    FAskedPly = -1;
-    PlayEngineMove(Move);
+    // Played out of the engine client's own call (the move may end the game and show a
+    // dialog), and only once no dialog is open.
+    FHeldMove = Move;
+    if (!FClock.Paused())
+        PlayHeldMove();
+}
+
+void TComputerMatch::PlayHeldMove()
+{
+    platform::TApplicationCore::Post(
+        [this] {
+            if (FHeldMove.empty() || FClock.Paused())
+                return;
+            const std::string move = std::move(FHeldMove);
+            FHeldMove.clear();
+            const bool current = FAskedPly == FForm.History().Record().Ply();
+            FAskedPly = -1;
+            if (current && FForm.Game().GameActive)
+                PlayEngineMove(move);
+        },
+        this);
 }
 
 void TComputerMatch::PlayEngineMove(const std::string& Move)
@@ -304,16 +320,16 @@ void TComputerMatch::ResumeAfterDialog()
     FClock.Resume();
     ArmTick();
     if (!FHeldMove.empty() && !FClock.Paused())
-        platform::TApplicationCore::Post(
-            [this] {
-                const std::string move = std::move(FHeldMove);
-                FHeldMove.clear();
-                const bool current = FAskedPly == FForm.History().Record().Ply();
-                FAskedPly = -1;
-                if (current && !move.empty() && FForm.Game().GameActive)
-                    PlayEngineMove(move);
-            },
-            this);
+        PlayHeldMove();
+}
+
+void TComputerMatch::Stop()
+{
+    FStopped = true;
+    FTick.SetEnabled(false);
+    platform::TApplicationCore::RemovePosted(this);
+    FClock.Stop();
+    CancelThinking();
 }
 
 bool TComputerMatch::BoardLocked() const

@@ -59,6 +59,8 @@ public:
     // A dialog opens or closes over the board.
     void PauseForDialog();
     void ResumeAfterDialog();
+    // The window closes: no more moves or clock (the engines quit when the match goes).
+    void Stop();
     // While the computer is to move, the board takes no moves from a person.
     bool BoardLocked() const;
     // The clocks in the strip under the board.
@@ -76,6 +78,7 @@ private:
     void SetTags();
     void AskEngine();
     void EngineMoved(TPieceColor Side, const std::string& Move);
+    void PlayHeldMove();
     void PlayEngineMove(const std::string& Move);
     void EngineFailed(TPieceColor Side);
     void CancelThinking();
@@ -90,10 +93,10 @@ private:
     TGameClock FClock;
     platform::TimerEngine FTick;
     int FLastPly = 0;
-    int FAskedPly = -1;     // the ply the engine thinks about, -1 when none
-    std::string FHeldMove;  // an answer that came while a dialog was open
-    bool FPlaying = false;  // the engine's move is going onto the board
-    bool FStarting = false; // Begin is setting up the board
+    int FAskedPly = -1;    // the ply the engine thinks about, -1 when none
+    std::string FHeldMove; // an answer that came while a dialog was open
+    bool FPlaying = false; // the engine's move is going onto the board
+    bool FStopped = false; // the window is closing
 };
 
 } // namespace chess

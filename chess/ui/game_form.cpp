@@ -134,7 +134,8 @@ void TGameForm::FormCreate(TObject*)
 void TGameForm::FormCloseQuery(TObject*, bool& CanClose)
 {
     CanClose = true;
-    EndMatch();
+    // Stopped, not freed: the close may come from a dialog the match's own move opened.
+    StopMatch();
     ProcessSettings(FSettings, FDataFolder, false);
     ProcessBoardOptions(FBoardView.Options, FDataFolder, false);
     AutosaveOnClose(FGame, FSettings, FDataFolder);

@@ -217,6 +217,7 @@ private:
     std::unique_ptr<TComputerMatch> FMatch;     // made by the "New game…" dialog
     void PaintClocks(platform::TCanvas& C);
     void PauseMatch();
+    void StopMatch();
     void ResumeMatch();
     TGameHistory FHistory{FGame, *this};
     std::array<TRect, HistoryButtonCount> FHistoryButtonRects{};

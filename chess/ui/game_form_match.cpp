@@ -40,6 +40,12 @@ void TGameForm::StartMatch(const TNewGameOptions& Options, std::vector<EngineInf
 
 void TGameForm::EndMatch() { FMatch.reset(); }
 
+void TGameForm::StopMatch()
+{
+    if (FMatch)
+        FMatch->Stop();
+}
+
 void TGameForm::GameStarted()
 {
     FHistory.GameStarted();

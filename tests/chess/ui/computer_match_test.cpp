@@ -183,8 +183,9 @@ TEST_F(ComputerMatchTest, AFlagFallEndsTheGameAndADialogStopsTheClock)
         // The clock starts again on the fake time with the next game.
         platform::FakeClockScope time;
         Form->Game().NewGame();
-        if (c.fen)
+        if (c.fen) {
             ASSERT_TRUE(Form->History().Import(c.fen));
+        }
         test_support::Serve();
         Form->Match()->PauseForDialog();
         time->AdvanceMs(120000);
