@@ -36,11 +36,16 @@ protected:
 
     const TGameRecord& Record() { return Form->History().Record(); }
 
-    // Waits for the computer's move: the record reaches Ply and the engine is quiet.
+    // Waits for the computer's move: the record reaches Ply and the engine is quiet. The bound
+    // is wide for the engine built with a sanitizer on a loaded machine.
     bool WaitForPly(int Ply)
     {
-        return WaitUntil(
-            [&] { return Record().Ply() == Ply && Form->Match() && !Form->Match()->Thinking(); });
+        for (int i = 0; i < 3; ++i)
+            if (WaitUntil([&] {
+                    return Record().Ply() == Ply && Form->Match() && !Form->Match()->Thinking();
+                }))
+                return true;
+        return false;
     }
 
     std::string IniText() const { return test_support::ReadFile(DataFile(SettingsFileName)); }
@@ -250,4 +255,6 @@ TEST_F(ComputerMatchTest, AnEngineThatFailsLeavesItsSideToAPerson)
         Move("e7", "e5");
         EXPECT_EQ(Record().Ply(), 2) << name;
     }
+    // The notification's fade runs on a worker: end it before the test does.
+    Form->AnimateNotification->Stop();
 }
