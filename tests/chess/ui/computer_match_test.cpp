@@ -255,6 +255,8 @@ TEST_F(ComputerMatchTest, AnEngineThatFailsLeavesItsSideToAPerson)
         Move("e7", "e5");
         EXPECT_EQ(Record().Ply(), 2) << name;
     }
-    // The notification's fade runs on a worker: end it before the test does.
-    Form->AnimateNotification->Stop();
+    // The window goes before the test ends: its notification fades on a worker thread.
+    platform::Application().SetMainForm(nullptr);
+    Form->Free();
+    Form = nullptr;
 }
