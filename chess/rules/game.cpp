@@ -170,7 +170,9 @@ void TGame::PointerPress(TPoint Pos)
 {
     PressPos = Pos;
     PressedCell = HoveredCell;
-    DragState = HoveredCell != NoCell && !MouseOverNotification && GameActive ? 1 : 0;
+    DragState =
+        HoveredCell != NoCell && !MouseOverNotification && GameActive && !FHost.BoardLocked() ? 1
+                                                                                              : 0;
 }
 
 bool TGame::PointerMove(TPoint Pos)

@@ -40,6 +40,8 @@ public:
     virtual void GameStarted() {}
     // Asked at each end of turn after checkmate and stalemate: a reason ends the game as a draw.
     virtual std::string DrawReason() { return {}; }
+    // True while the board takes no moves from the pointer (the computer is to move).
+    virtual bool BoardLocked() const { return false; }
 };
 
 } // namespace chess

@@ -481,7 +481,13 @@ void TBoardView::SubmitMove()
     }
     FBoxOpen = false;
     FBoxText.clear();
-    switch (move.Promotion) {
+    PlayMove(move.From, move.To, move.Promotion);
+}
+
+void TBoardView::PlayMove(TPoint From, TPoint To, TPiece Promotion)
+{
+    TGame& game = FForm.Game();
+    switch (Promotion) {
     case TPiece::Queen:
         FPromotionChoice = 1;
         break;
@@ -499,8 +505,8 @@ void TBoardView::SubmitMove()
         break;
     }
     game.ClearSelection();
-    ClickCell(move.From);
-    ClickCell(move.To);
+    ClickCell(From);
+    ClickCell(To);
     FPromotionChoice = 0;
 }
 

@@ -80,6 +80,8 @@ public:
     TPoint Cursor() const { return FCursor; }
     // The promotion a typed move named, once: 1 queen, 2 rook, 3 bishop, 4 knight, 0 none.
     int TakePromotionChoice();
+    // Plays a legal move as typed moves are played (the computer's moves).
+    void PlayMove(TPoint From, TPoint To, TPiece Promotion);
 
     // ---- Animation -----------------------------------------------------------------------------
     // The board before a move made by click, key or program; a drag passes Animate false.

@@ -6,6 +6,7 @@
 #include "chess/storage/data_folder.h"
 #include "chess/storage/saved_game.h"
 #include "chess/ui/attribution_form.h"
+#include "chess/ui/computer_match.h"
 #include "chess/ui/error_form.h"
 #include "chess/ui/game_file_argument.h"
 #include "chess/ui/move_suggester.h"
@@ -33,6 +34,7 @@ TGameForm::TGameForm(platform::TComponent* AOwner) : TForm(AOwner)
 TGameForm::~TGameForm()
 {
     FSuggester.reset(); // ends its engine while the form is whole
+    EndMatch();
     // The animations hand their steps to handlers of this form: stop them before it goes.
     if (MenuAnim)
         MenuAnim->Stop();
@@ -134,6 +136,8 @@ void TGameForm::FormCreate(TObject*)
 void TGameForm::FormCloseQuery(TObject*, bool& CanClose)
 {
     CanClose = true;
+    // Stopped, not freed: the close may come from a dialog the match's own move opened.
+    StopMatch();
     ProcessSettings(FSettings, FDataFolder, false);
     ProcessBoardOptions(FBoardView.Options, FDataFolder, false);
     AutosaveOnClose(FGame, FSettings, FDataFolder);
@@ -186,6 +190,7 @@ void TGameForm::FormKeyUp(TObject*, std::uint16_t& Key, platform::TShiftState Sh
         break;
     case 'N':
     case 'R':
+        EndMatch();
         FGame.NewGame();
         RedrawAll();
         break;
@@ -229,7 +234,9 @@ void TGameForm::CopyBackgroundTo(platform::TComponent& Form)
 void TGameForm::ShowModalDialog(platform::TCustomForm& Dialog)
 {
     CopyBackgroundTo(Dialog);
+    PauseMatch();
     Dialog.ShowModal();
+    ResumeMatch();
     PlaySound(CloseMenuSound);
 }
 
@@ -273,7 +280,9 @@ int TGameForm::ShowPromotionDialog()
         return typed;
     // Shown as it is: no background copy and no closing sound.
     auto* dialog = new TPromoteForm(this);
+    PauseMatch();
     const int result = dialog->ShowModal();
+    ResumeMatch();
     dialog->Free();
     return result;
 }

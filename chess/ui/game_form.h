@@ -15,8 +15,10 @@
 #include <memory>
 #include <string>
 
+#include "chess/engine_client/engine_finder.h"
 #include "chess/rules/game.h"
 #include "chess/rules/game_host.h"
+#include "chess/storage/new_game_options.h"
 #include "chess/storage/settings.h"
 #include "chess/storage/textures.h"
 #include "chess/ui/board_view.h"
@@ -30,6 +32,7 @@
 
 namespace chess {
 
+class TComputerMatch;
 class TMoveSuggester;
 
 using platform::TObject;
@@ -58,6 +61,15 @@ public:
     void ShowAbout();
     // Marks the engine's best move when it has answered (Shift+H).
     void SuggestMove();
+    // ---- Games against the computer and with clocks (game_form_match.cpp) -------------------
+    // The "New game…" dialog; its game starts when the player confirms.
+    void ShowNewGame();
+    // Starts a game with these players and clock; Engines are the ones the players may name.
+    void StartMatch(const TNewGameOptions& Options, std::vector<EngineInfo> Engines);
+    // Back to two people at one mouse (N, R, the reload button).
+    void EndMatch();
+    // The running game's players and clock, or null in a plain two-player game.
+    TComputerMatch* Match() { return FMatch.get(); }
     void ScaleInterface();
     void ToggleFullscreen();
     // The drag area of the title bar is a caption to the window system too, so that a window
@@ -80,8 +92,9 @@ public:
     {
         FHistory.MovePlayed(Before, From, To);
     }
-    void GameStarted() override { FHistory.GameStarted(); }
+    void GameStarted() override;
     std::string DrawReason() override { return FHistory.DrawReason(); }
+    bool BoardLocked() const override;
 
     // ---- State (read by the dialogs and by tests) ------------------------------------------
     TGame& Game() { return FGame; }
@@ -171,8 +184,8 @@ public:
     void ShowGameOptions();
     // Undo, redo and a jump in the move list glide as a clicked move does.
     void StepHistory(const std::function<void()>& Step);
-    // The buttons at the right end of the bar: undo, redo, move list, game options.
-    static constexpr int HistoryButtonCount = 4;
+    // The buttons at the right end of the bar: undo, redo, move list, game options, new game.
+    static constexpr int HistoryButtonCount = 5;
     static constexpr int HistoryButtonBase = 100; // their FHoveredButton values
     const std::array<TRect, HistoryButtonCount>& HistoryButtonRects() const
     {
@@ -201,6 +214,11 @@ private:
 
     TGame FGame{*this};
     std::unique_ptr<TMoveSuggester> FSuggester; // made on first use
+    std::unique_ptr<TComputerMatch> FMatch;     // made by the "New game…" dialog
+    void PaintClocks(platform::TCanvas& C);
+    void PauseMatch();
+    void StopMatch();
+    void ResumeMatch();
     TGameHistory FHistory{FGame, *this};
     std::array<TRect, HistoryButtonCount> FHistoryButtonRects{};
     TRect FMoveListRect{};

@@ -109,6 +109,7 @@ void TGameForm::ButtonAction(int Index)
         break;
     case 1:
         SavedGameStep();
+        EndMatch();
         FGame.NewGame();
         RedrawAll();
         break;
@@ -138,6 +139,9 @@ void TGameForm::ButtonAction(int Index)
         break;
     case HistoryButtonBase + 3:
         ShowGameOptions();
+        break;
+    case HistoryButtonBase + 4:
+        ShowNewGame();
         break;
     default:
         break;

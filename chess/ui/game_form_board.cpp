@@ -152,6 +152,7 @@ void TGameForm::DrawBoxPaint(TObject*)
     c.Draw(FBoardRect.Left, FBoardRect.Top, FBoardView.Picture());
     FBoardView.PaintPieces(c);
     PaintMoveList(c);
+    PaintClocks(c);
 
     if (FGame.DragState == 2 && FGame.PressedCell != NoCell) {
         const TCell& cell = FGame.Board.At(FGame.PressedCell);

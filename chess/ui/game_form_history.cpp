@@ -7,6 +7,7 @@
 
 #include "chess/storage/game_options.h"
 #include "chess/storage/saved_record.h"
+#include "chess/ui/computer_match.h"
 #include "chess/ui/game_form.h"
 #include "chess/ui/game_options_form.h"
 #include "platform/sys/files.h"
@@ -26,9 +27,10 @@ constexpr platform::TColor ListCurrent = platform::RGB(206, 0, 0);
 constexpr platform::TColor ListAhead = platform::RGB(150, 150, 150);
 // Undo, Redo, BulletedList and Game of the icon font.
 constexpr const char* HistoryGlyphs[] = {"\xEE\x9E\xA7", "\xEE\x9E\xA6", "\xEE\xA3\xBD",
-                                         "\xEE\x9F\xBC"};
+                                         "\xEE\x9F\xBC", "\xEE\x9C\x90"};
 constexpr const char* PgnFilter = "PGN games | *.pgn";
-constexpr const char* HistoryHints[] = {"Undo move", "Redo move", "Move list", "Game options"};
+constexpr const char* HistoryHints[] = {"Undo move", "Redo move", "Move list", "Game options",
+                                        "New game\u2026"};
 
 // Rows of the move list: row r holds the moves 2r - Offset and 2r + 1 - Offset, where Offset
 // is 1 when the game started with Black to move (its first row shows "N..." and one move).
@@ -113,7 +115,9 @@ void TGameForm::ShowGameOptions()
     dialog->LoadOptions(FHistory.Options());
     dialog->LoadBoardOptions();
     CopyBackgroundTo(*dialog);
+    PauseMatch();
     const int result = dialog->ShowModal();
+    ResumeMatch();
     const TGameOptions chosen = dialog->Options();
     dialog->Free();
     PlaySound(CloseMenuSound);
@@ -211,7 +215,7 @@ void TGameForm::LayoutHistory()
         r.Left = r.Right - r.Height();
         for (int i = HistoryButtonCount - 1; i >= 0; --i) {
             FHistoryButtonRects[i] = r;
-            r.Offset(-(r.Height() + (i == 2 ? 20 : 10)), 0);
+            r.Offset(-(r.Height() + (i == 2 || i == 4 ? 20 : 10)), 0);
         }
         ButtonBox->SetShowHint(true);
     }
@@ -356,6 +360,8 @@ bool TGameForm::MoveListClick(TPoint P)
 
 void TGameForm::HistoryChanged()
 {
+    if (FMatch)
+        FMatch->PositionChanged();
     if (ButtonBox)
         ButtonBox->Invalidate();
     if (DrawBox && FHistory.Options().ShowMoveList) {

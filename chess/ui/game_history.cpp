@@ -138,6 +138,15 @@ void TGameHistory::Resign()
 
 void TGameHistory::AgreeDraw() { EndGame(TPieceColor::None, "1/2-1/2", DrawAgreedText); }
 
+void TGameHistory::EndOnTime(TPieceColor Winner, const std::string& Reason)
+{
+    EndGame(Winner,
+            Winner == TPieceColor::White   ? "1-0"
+            : Winner == TPieceColor::Black ? "0-1"
+                                           : "1/2-1/2",
+            Reason);
+}
+
 void TGameHistory::EndGame(TPieceColor Winner, const std::string& Result, const std::string& Reason)
 {
     FRecord.SetResult(Result, Reason);

@@ -58,6 +58,10 @@ public:
     // The side to move resigns.
     void Resign();
     void AgreeDraw();
+    // The side that is not Winner ran out of time (Winner None: a draw).
+    void EndOnTime(TPieceColor Winner, const std::string& Reason);
+    // A PGN tag of the game (the players, the time control).
+    void SetTag(const std::string& Name, const std::string& Value) { FRecord.SetTag(Name, Value); }
 
     // ---- The saved game ----------------------------------------------------------------------
     // Writes the history beside the saved game. Raises EInOutError.

@@ -54,6 +54,7 @@ constexpr IconGlyph kIcons[] = {
     {0xE1D8, 0xE5D1}, // BackToWindow                -> fullscreen_exit
     {0xE1D9, 0xE5D0}, // FullScreen                  -> fullscreen
     {0xE70D, 0xE5CF}, // ChevronDown                 -> expand_more
+    {0xE710, 0xE145}, // Add                         -> add
     {0xE713, 0xE8B8}, // Setting (gear)              -> settings
     {0xE734, 0xE83A}, // FavoriteStar (outline)      -> star_border
     {0xE73B, 0xEB36}, // CheckboxFill (filled box)   -> square

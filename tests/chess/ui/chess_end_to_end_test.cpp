@@ -221,3 +221,118 @@ TEST(ChessEndToEnd, UndoRedoAndCopyTheGameWithRealKeys)
     int status = 0;
     waitpid(chess, &status, 0);
 }
+
+// ---- Games against the computer ---------------------------------------------------------------
+
+namespace {
+
+std::filesystem::path ChessDataFolder()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    return std::filesystem::path(config ? config : ".") / "Tavrin Software" / "Chess";
+}
+
+// Plays three white moves by clicks against the engine that settings.ini names for Black,
+// started from the "New game…" dialog, and returns the saved game's PGN after the third reply.
+// The time from the S key to the saved file, taken while the engine thinks, goes to KeyMs.
+std::string PlayThreeMovesAgainst(const std::string& EngineId, double& KeyMs)
+{
+    std::filesystem::create_directories(ChessDataFolder());
+    WriteFile(ChessDataFolder() / "settings.ini",
+              "[NewGame]\nWhite=Human\nBlack=Computer\nBlack Engine=" + EngineId +
+                  "\nBlack Level=1\n");
+    Xvfb x;
+    EXPECT_TRUE(x.Running()) << "Xvfb could not start";
+    const std::string output = (TempDir() / "chess.out").string();
+    const pid_t chess = StartChess(x, output);
+    const std::string id = x.WaitForWindow("Chess", (TempDir() / "window-id.txt").string());
+    EXPECT_FALSE(id.empty()) << ReadFile(output);
+    if (id.empty())
+        return {};
+    // The dialog's button at the right end of the bar (the bar keeps 20 pixels each side),
+    // then its "Start" (the dialog is centred on the 1019 x 738 window).
+    ClickAt(x, id, {1019 - 40 - 25 - 21, 738 - 738 / 14 / 2});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (const char* dir = std::getenv("SCREENSHOT_DIR"))
+        x.Screenshot(std::string(dir) + "/new-game-dialog.png");
+    ClickAt(x, id, {(1019 - 640) / 2 + 330 + 65, (738 - 420) / 2 + 350 + 23});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the dialog closes
+
+    const auto pgnFile = ChessDataFolder() / "saved-game.pgn";
+    const auto datFile = ChessDataFolder() / "saved-game.dat";
+    std::string pgn;
+    const std::pair<int, int> moves[3][2] = {
+        {{4, 1}, {4, 3}}, {{6, 0}, {5, 2}}, {{5, 0}, {2, 3}}}; // e4, Nf3, Bc4
+    const char* replies[3] = {"1. e4 ", "2. Nf3 ", "3. Bc4 "};
+    KeyMs = -1;
+    for (int i = 0; i < 3; ++i) {
+        ClickAt(x, id, CellCentre(moves[i][0].first, moves[i][0].second));
+        ClickAt(x, id, CellCentre(moves[i][1].first, moves[i][1].second));
+        if (i == 0) {
+            // The engine thinks now: a key is handled at once all the same. Timed from before
+            // xdotool starts (its own start-up is in the figure: an upper bound) to when the
+            // key's effect is on disk.
+            std::filesystem::remove(datFile);
+            const auto sent = std::chrono::steady_clock::now();
+            EXPECT_EQ(x.Tool({"key", "--window", id, "s"}), 0);
+            const auto toolMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent)
+                    .count();
+            while (!std::filesystem::exists(datFile) &&
+                   std::chrono::steady_clock::now() - sent < std::chrono::seconds(5))
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            KeyMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent)
+                    .count();
+            std::printf("xdotool itself took %.1f ms of it\n", toolMs);
+        }
+        // The reply is in once the saved game has a black move after this one.
+        const bool replied = WaitFor(
+            [&] {
+                x.Tool({"key", "--window", id, "s"});
+                pgn = ReadFile(pgnFile);
+                const auto at = pgn.find(replies[i]);
+                if (at == std::string::npos)
+                    return false;
+                std::istringstream rest(pgn.substr(at + std::string(replies[i]).size()));
+                std::string black;
+                return static_cast<bool>(rest >> black) && black != "*" &&
+                       black.find('.') == std::string::npos;
+            },
+            std::chrono::seconds(8));
+        EXPECT_TRUE(replied) << "move " << i + 1 << "\n" << pgn << ReadFile(output);
+        if (!replied)
+            break;
+    }
+    if (const char* dir = std::getenv("SCREENSHOT_DIR"))
+        x.Screenshot(std::string(dir) + "/computer-game-" + EngineId + ".png");
+    kill(chess, SIGTERM);
+    int status = 0;
+    waitpid(chess, &status, 0);
+    return pgn;
+}
+
+} // namespace
+
+TEST(ChessEndToEnd, ThreeMovesAgainstTheBuiltInEngine)
+{
+    double keyMs = 0;
+    const std::string pgn = PlayThreeMovesAgainst("builtin", keyMs);
+    EXPECT_NE(pgn.find("[White \"Human\"]"), std::string::npos) << pgn;
+    EXPECT_NE(pgn.find("[Black \"Chess engine, level 1\"]"), std::string::npos) << pgn;
+    EXPECT_NE(pgn.find("[TimeControl \"-\"]"), std::string::npos) << pgn;
+    // Reported, not asserted: wall time depends on the machine's load.
+    std::printf("S key handled during a search within %.1f ms\n", keyMs);
+    ::testing::Test::RecordProperty("key_during_search_ms", std::to_string(keyMs));
+}
+
+TEST(ChessEndToEnd, ThreeMovesAgainstAnInstalledStockfish)
+{
+    if (!std::filesystem::exists("/usr/games/stockfish"))
+        GTEST_SKIP() << "no stockfish installed";
+    double keyMs = 0;
+    const std::string pgn = PlayThreeMovesAgainst("stockfish", keyMs);
+    EXPECT_NE(pgn.find("[Black \"Stockfish, level 1\"]"), std::string::npos) << pgn;
+    std::printf("S key handled during a search within %.1f ms\n", keyMs);
+    ::testing::Test::RecordProperty("key_during_search_ms", std::to_string(keyMs));
+}
