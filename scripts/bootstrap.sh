@@ -22,7 +22,7 @@ PACKAGES=(
   # desktop helpers: folder chooser, elevation ("runas"), the shell's "open"
   zenity pkexec xdg-utils
   # headless display and real input for end-to-end tests, screenshots
-  xvfb xauth xdotool imagemagick x11-utils xclip
+  xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils xclip
   # a window manager for the end-to-end tests of dragging, full screen and dialogs
   openbox
   # X11 headers for tests that read real window geometry
