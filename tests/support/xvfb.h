@@ -127,7 +127,8 @@ public:
             return {0, 0};
         return {width, height};
     }
-    // Loads X resources ("Xft.dpi: 192") on this display, as a desktop does at log-in.
+    // Loads X resources ("Xft.dpi: 192") on this display, as a desktop does at log-in. The
+    // server keeps them while some client stays connected: it resets when the last one leaves.
     bool LoadResources(const std::string& resources, const std::string& scratchFile) const
     {
         if (FILE* f = std::fopen(scratchFile.c_str(), "wb")) {
