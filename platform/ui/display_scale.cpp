@@ -68,12 +68,20 @@ double DisplayScale()
         return cachedScale;
     DisplayScaleSources sources;
     sources.platformScale = Env("PLATFORM_SCALE");
+    if (Number(sources.platformScale)) {
+        cachedScale = ResolveDisplayScale(sources);
+        return cachedScale;
+    }
+    // Nothing is drawn on a screen yet (a form painted off-screen, a program without windows):
+    // the desktop is asked once a backend runs.
+    if (!backend::Started())
+        return 1.0;
     backend::Backend& ui = backend::Current();
     if (std::strcmp(ui.Name(), "headless") != 0) {
         sources.gdkScale = Env("GDK_SCALE");
         sources.gdkDpiScale = Env("GDK_DPI_SCALE");
         // Later sources are asked only when needed: each costs a round trip.
-        if (!Number(sources.platformScale) && !Number(sources.gdkScale)) {
+        if (!Number(sources.gdkScale)) {
             sources.xftDpi = ui.ResourceDpi();
             const char* desktop = std::getenv("PLATFORM_DESKTOP_SETTINGS");
             if (!Usable(sources.xftDpi) && !(desktop && std::strcmp(desktop, "none") == 0))

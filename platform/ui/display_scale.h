@@ -29,7 +29,8 @@ struct DisplayScaleSources {
 
 double ResolveDisplayScale(const DisplayScaleSources& sources);
 
-// The process's factor, read on first use (it starts the backend when none runs yet).
+// The process's factor, read on first use once a backend runs (1 until then, unless
+// PLATFORM_SCALE says otherwise).
 double DisplayScale();
 // Tests: uses `scale` from now on; 0 reads the sources again on next use. Set it before the
 // first window is made.
