@@ -1,6 +1,7 @@
 #include "platform/ui/display_scale.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -35,6 +36,19 @@ std::optional<double> Usable(std::optional<double> v)
     if (!v || !std::isfinite(*v) || *v <= 0.0)
         return std::nullopt;
     return v;
+}
+
+// GNOME keeps text-scaling-factor; elsewhere the schema may be installed but nobody sets it, and
+// opening GSettings costs the process more than a megabyte for good.
+bool GnomeSession()
+{
+    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    if (!desktop)
+        return false;
+    std::string upper(desktop);
+    for (char& c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return upper.find("GNOME") != std::string::npos;
 }
 
 double Steps(double v) { return std::clamp(std::round(v * 4.0) / 4.0, 1.0, 4.0); }
@@ -84,7 +98,8 @@ double DisplayScale()
         if (!Number(sources.gdkScale)) {
             sources.xftDpi = ui.ResourceDpi();
             const char* desktop = std::getenv("PLATFORM_DESKTOP_SETTINGS");
-            if (!Usable(sources.xftDpi) && !(desktop && std::strcmp(desktop, "none") == 0))
+            if (!Usable(sources.xftDpi) && !(desktop && std::strcmp(desktop, "none") == 0) &&
+                GnomeSession())
                 sources.textScaling = ReadGnomeTextScaling();
         }
     }

@@ -9,7 +9,7 @@
 //   1. PLATFORM_SCALE (a user's override, and tests);
 //   2. GDK_SCALE times GDK_DPI_SCALE (1 when unset or unusable);
 //   3. the X resource Xft.dpi divided by 96;
-//   4. GNOME's text-scaling-factor;
+//   4. GNOME's text-scaling-factor (in a GNOME session: XDG_CURRENT_DESKTOP names it);
 //   5. 1.
 // The value is rounded to steps of 0.25 and kept between 1 and 4; values that are not positive
 // numbers are skipped. The headless backend asks only the first source: tests see no desktop.
