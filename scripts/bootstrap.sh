@@ -24,7 +24,7 @@ PACKAGES=(
   # the checks of the menu entry and the software-centre file; the icon cache
   desktop-file-utils appstream gtk-update-icon-cache
   # headless display and real input for end-to-end tests, screenshots
-  xvfb xauth xdotool imagemagick x11-utils xclip
+  xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils xclip
   # a window manager for the end-to-end tests of dragging, full screen and dialogs
   openbox
   # X11 headers for tests that read real window geometry

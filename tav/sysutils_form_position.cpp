@@ -3,6 +3,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/ini_file.h"
 #include "platform/ui/forms.h"
+#include "tav/form_on_screen.h"
 #include "tav/sysutils.h"
 
 namespace tav {
@@ -26,6 +27,7 @@ void LoadPosition(TCustomForm& Form, const std::string& IniPath)
     Form.SetTop(ini.ReadInteger(kSection, "Top", Form.Top()));
     Form.SetWidth(ini.ReadInteger(kSection, "Width", Form.Width()));
     Form.SetHeight(ini.ReadInteger(kSection, "Height", Form.Height()));
+    BringOnScreen(Form);
     const int state = ini.ReadInteger(kSection, "State", static_cast<int>(Form.WindowState()));
     // Unknown numbers open normal; a window never opens minimised.
     Form.SetWindowState(state == platform::wsMaximized ? platform::wsMaximized

@@ -8,6 +8,7 @@
 #include "platform/gfx/graphics.h"
 #include "platform/gfx/pixel_memory.h"
 #include "platform/gfx/scale_filter.h"
+#include "platform/gfx/surface_scale.h"
 #include "platform/gfx/text_layout.h"
 
 namespace platform {
@@ -108,8 +109,9 @@ void TCanvas::ApplyClip()
     }
 }
 
-int TCanvas::Width() const { return FTarget ? cairo_image_surface_get_width(FTarget) : 0; }
-int TCanvas::Height() const { return FTarget ? cairo_image_surface_get_height(FTarget) : 0; }
+// Logical size: a target drawn at device resolution stands for fewer, larger pixels.
+int TCanvas::Width() const { return FTarget ? GetSurfaceScale(FTarget).width : 0; }
+int TCanvas::Height() const { return FTarget ? GetSurfaceScale(FTarget).height : 0; }
 
 TRect TCanvas::ClipRect() const
 {
@@ -217,6 +219,22 @@ void TCanvas::DrawLinePixels(int x0, int y0, int x1, int y1, bool lastPixel)
     const std::uint32_t color = OpaquePixel(FPen.Color());
     const auto& pattern = PenPattern(FPen.Style());
     const TRect clip = ClipRect();
+    const SurfaceScale g = GetSurfaceScale(FTarget);
+    const bool scaled = g.scale != 1.0 || g.offsetX != 0.0 || g.offsetY != 0.0;
+    const TRect device{0, 0, cairo_image_surface_get_width(FTarget),
+                       cairo_image_surface_get_height(FTarget)};
+    // A logical pixel of a scaled target is the block of device pixels it covers.
+    auto plot = [&](int px, int py) {
+        if (!scaled) {
+            PlotPenPixel(data, stride, px, py, color, clip);
+            return;
+        }
+        if (px < clip.Left || px >= clip.Right || py < clip.Top || py >= clip.Bottom)
+            return;
+        for (int dy = g.DeviceY(py); dy < g.DeviceY(py + 1); ++dy)
+            for (int dx = g.DeviceX(px); dx < g.DeviceX(px + 1); ++dx)
+                PlotPenPixel(data, stride, dx, dy, color, device);
+    };
     // Bresenham; the end point is drawn only when asked for.
     const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
@@ -227,7 +245,7 @@ void TCanvas::DrawLinePixels(int x0, int y0, int x1, int y1, bool lastPixel)
         if (atEnd && !lastPixel)
             break;
         if (PatternOn(pattern, FDashCounter++))
-            PlotPenPixel(data, stride, x, y, color, clip);
+            plot(x, y);
         if (atEnd)
             break;
         const int e2 = 2 * err;
@@ -317,9 +335,12 @@ TColor TCanvas::Pixel(int x, int y)
     if (!FTarget || x < 0 || y < 0 || x >= Width() || y >= Height())
         return -1;
     cairo_surface_flush(FTarget);
+    const SurfaceScale g = GetSurfaceScale(FTarget);
+    const int dx = std::clamp(g.DeviceX(x), 0, cairo_image_surface_get_width(FTarget) - 1);
+    const int dy = std::clamp(g.DeviceY(y), 0, cairo_image_surface_get_height(FTarget) - 1);
     const auto* row = cairo_image_surface_get_data(FTarget) +
-                      std::size_t(y) * cairo_image_surface_get_stride(FTarget);
-    const std::uint8_t* p = row + std::size_t(x) * 4;
+                      std::size_t(dy) * cairo_image_surface_get_stride(FTarget);
+    const std::uint8_t* p = row + std::size_t(dx) * 4;
     return RGB(p[2], p[1], p[0]);
 }
 
@@ -329,10 +350,19 @@ void TCanvas::SetPixel(int x, int y, TColor color)
         return;
     Changing();
     cairo_surface_flush(FTarget);
-    auto* row = cairo_image_surface_get_data(FTarget) +
-                std::size_t(y) * cairo_image_surface_get_stride(FTarget);
-    reinterpret_cast<std::uint32_t*>(row)[x] = OpaquePixel(color);
-    cairo_surface_mark_dirty_rectangle(FTarget, x, y, 1, 1);
+    const SurfaceScale g = GetSurfaceScale(FTarget);
+    const int x0 = std::max(0, g.DeviceX(x)), y0 = std::max(0, g.DeviceY(y));
+    const int x1 =
+        std::min(cairo_image_surface_get_width(FTarget), std::max(x0 + 1, g.DeviceX(x + 1)));
+    const int y1 =
+        std::min(cairo_image_surface_get_height(FTarget), std::max(y0 + 1, g.DeviceY(y + 1)));
+    for (int dy = y0; dy < y1; ++dy) {
+        auto* row = cairo_image_surface_get_data(FTarget) +
+                    std::size_t(dy) * cairo_image_surface_get_stride(FTarget);
+        std::fill(reinterpret_cast<std::uint32_t*>(row) + x0,
+                  reinterpret_cast<std::uint32_t*>(row) + x1, OpaquePixel(color));
+    }
+    cairo_surface_mark_dirty(FTarget);
     Changed();
 }
 
@@ -557,14 +587,19 @@ void TCanvas::DrawGraphic(const TRect& r, const TGraphic& graphic, double opacit
     if (!cr || graphic.Empty() || r.Width() == 0 || r.Height() == 0 || opacity <= 0)
         return;
     int gw = graphic.Width(), gh = graphic.Height();
-    const bool stretched = r.Width() != gw || r.Height() != gh;
+    // The size the picture covers on the screen: on a scaled target, its logical size times the
+    // scale, so that it is scaled once and drawn pixel for pixel.
+    const double deviceScale = GetSurfaceScale(FTarget).scale;
+    const int dw = DeviceLength(r.Width(), deviceScale);
+    const int dh = DeviceLength(r.Height(), deviceScale);
+    const bool stretched = dw != gw || dh != gh;
     // Pictures drawn at one size again and again (textures) keep their scaled copy.
     SurfacePtr source;
-    if (stretched && r.Width() > 0 && r.Height() > 0)
-        source = graphic.RenderScaled(r.Width(), r.Height());
+    if (stretched && dw > 0 && dh > 0)
+        source = graphic.RenderScaled(dw, dh);
     if (source) {
-        gw = r.Width();
-        gh = r.Height();
+        gw = dw;
+        gh = dh;
     } else {
         source = graphic.Render();
     }
@@ -580,7 +615,11 @@ void TCanvas::DrawGraphic(const TRect& r, const TGraphic& graphic, double opacit
     cairo_scale(cr, sx, sy);
     cairo_set_source_surface(cr, source.get(), 0, 0);
     cairo_pattern_t* pattern = cairo_get_source(cr);
-    cairo_pattern_set_filter(pattern, ScaleFilter(sx, sy));
+    const cairo_filter_t filter = ScaleFilter(sx * deviceScale, sy * deviceScale);
+    // Pictures blown up to a scaled screen are smoothed, never blocky.
+    cairo_pattern_set_filter(pattern, deviceScale != 1.0 && filter == CAIRO_FILTER_BILINEAR
+                                          ? CAIRO_FILTER_GOOD
+                                          : filter);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     if (opacity >= 1.0)
         cairo_paint(cr);
@@ -619,7 +658,10 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRe
     if (src == FTarget) {
         // Overlapping copy within one surface: read from a snapshot.
         cairo_surface_flush(src);
-        copy.reset(CreateImageSurface(CAIRO_FORMAT_ARGB32, Width(), Height()));
+        copy.reset(CreateImageSurface(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(src),
+                                      cairo_image_surface_get_height(src)));
+        const SurfaceScale g = GetSurfaceScale(src);
+        SetSurfaceScale(copy.get(), {g.scale, 0.0, 0.0, g.width, g.height});
         cairo_t* c = cairo_create(copy.get());
         cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(c, src, 0, 0);

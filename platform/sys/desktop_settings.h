@@ -55,6 +55,10 @@ DesktopReading ReadDesktopGSettings();
 DesktopReading ReadDesktopKdeGlobals();
 DesktopReading ReadDesktopGtk();
 
+// GNOME's org.gnome.desktop.interface text-scaling-factor when the schema is installed (a
+// display scale's last source before the default).
+std::optional<double> ReadGnomeTextScaling();
+
 // ---- The merged answer ----------------------------------------------------------------
 
 // Asks the sources now.

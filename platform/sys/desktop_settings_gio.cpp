@@ -251,6 +251,16 @@ DesktopReading ReadDesktopGSettings()
     return r;
 }
 
+std::optional<double> ReadGnomeTextScaling()
+{
+    GioState& gio = Gio();
+    std::lock_guard lock(gio.mutex);
+    GSettings* iface = SettingsFor(gio, "org.gnome.desktop.interface");
+    if (!iface || !HasKey(iface, "text-scaling-factor"))
+        return std::nullopt;
+    return g_settings_get_double(iface, "text-scaling-factor");
+}
+
 unsigned long long desktop::PumpChangeSignals()
 {
     if (glibInUse) {

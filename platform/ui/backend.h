@@ -4,13 +4,17 @@
 // windows, and an in-memory one for tests whose input is injected and whose pixels can be read.
 // Controls and forms never include SDL; everything they need from a window system is here.
 //
-// Geometry: a window's bounds are its client area in screen pixels. Forms that draw their own
+// Geometry: everything here is in logical pixels (display_scale.h): a backend on a scaled
+// desktop converts window bounds, pointer positions and monitor rectangles at its edge. Only the
+// frames a window is given are in device pixels, the display scale times the window's size.
+// A window's bounds are its client area in screen pixels. Forms that draw their own
 // title bar are borderless, and dialogs of this project have no system frame, so the outer and
 // inner sizes agree; for framed windows the window manager adds its frame outside.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -179,6 +183,8 @@ public:
     // The stamp alone, without reading the picture.
     virtual std::uint64_t WallpaperStamp();
     virtual TPoint CursorPos() const = 0;
+    // The display's Xft.dpi resource, where it has one (a source of the display scale).
+    virtual std::optional<double> ResourceDpi() const { return std::nullopt; }
 
     // ---- The clipboard (UTF-8 text) -----------------------------------------------------------
     // The system clipboard where the backend has one; otherwise a clipboard of this process.

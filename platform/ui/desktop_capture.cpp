@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/gfx/picture.h"
+#include "platform/ui/display_scale.h"
 #include "platform/ui/x11_capture.h"
 
 namespace platform::backend {
@@ -61,12 +62,54 @@ TRect Backend::VirtualScreenRect() const
     return all;
 }
 
+namespace {
+
+// A device-pixel capture brought to logical size: each logical pixel averages the device pixels
+// it covers (the backdrops that use captures are blurred anyway).
+Picture ToLogicalSize(const Picture& device, double scale)
+{
+    if (scale == 1.0 || device.Empty())
+        return device;
+    Picture out;
+    out.width = std::max(1, int(std::lround(device.width / scale)));
+    out.height = std::max(1, int(std::lround(device.height / scale)));
+    out.pixels.resize(std::size_t(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y) {
+        const int y0 = std::min(device.height - 1, int(y * scale));
+        const int y1 = std::clamp(int((y + 1) * scale), y0 + 1, device.height);
+        for (int x = 0; x < out.width; ++x) {
+            const int x0 = std::min(device.width - 1, int(x * scale));
+            const int x1 = std::clamp(int((x + 1) * scale), x0 + 1, device.width);
+            std::uint32_t r = 0, g = 0, b = 0, n = 0;
+            for (int yy = y0; yy < y1; ++yy)
+                for (int xx = x0; xx < x1; ++xx) {
+                    const std::uint32_t p = device.pixels[std::size_t(yy) * device.width + xx];
+                    r += (p >> 16) & 0xFF;
+                    g += (p >> 8) & 0xFF;
+                    b += p & 0xFF;
+                    ++n;
+                }
+            out.pixels[std::size_t(y) * out.width + x] = ((r / n) << 16) | ((g / n) << 8) | (b / n);
+        }
+    }
+    return out;
+}
+
+TRect ToDeviceRect(const TRect& r, double s)
+{
+    return {int(std::lround(r.Left * s)), int(std::lround(r.Top * s)),
+            int(std::lround(r.Right * s)), int(std::lround(r.Bottom * s))};
+}
+
+} // namespace
+
 Picture Backend::CaptureScreen(const TRect& area)
 {
     if (WaylandSession()) {
         return {};
     }
-    return x11::CaptureRoot("", area);
+    const double s = DisplayScale();
+    return ToLogicalSize(x11::CaptureRoot("", ToDeviceRect(area, s)), s);
 }
 
 Picture Backend::CaptureWindow(const std::string& title)
@@ -74,7 +117,7 @@ Picture Backend::CaptureWindow(const std::string& title)
     if (WaylandSession()) {
         return {};
     }
-    return x11::CaptureWindow("", title);
+    return ToLogicalSize(x11::CaptureWindow("", title), DisplayScale());
 }
 
 namespace {

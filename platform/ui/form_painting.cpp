@@ -1,4 +1,6 @@
 #include "platform/gfx/pixel_memory.h"
+#include "platform/gfx/surface_scale.h"
+#include "platform/ui/display_scale.h"
 #include "platform/ui/forms.h"
 
 #include <algorithm>
@@ -10,8 +12,11 @@ namespace {
 
 // Pixels of the form's transparent colour become fully see-through in the frame (alpha 0),
 // which the window shows as holes where the window system can (rounded popup corners).
-void ClearColorKey(cairo_surface_t* surface, const TRect& clip, TColor key)
+void ClearColorKey(cairo_surface_t* surface, const TRect& logicalClip, TColor key)
 {
+    const SurfaceScale g = GetSurfaceScale(surface);
+    const TRect clip{g.DeviceX(logicalClip.Left), g.DeviceY(logicalClip.Top),
+                     g.DeviceX(logicalClip.Right), g.DeviceY(logicalClip.Bottom)};
     const TColor rgb = ColorToRGB(key);
     const std::uint32_t opaqueKey = 0xFF000000u | (std::uint32_t(GetRValue(rgb)) << 16) |
                                     (std::uint32_t(GetGValue(rgb)) << 8) | GetBValue(rgb);
@@ -52,13 +57,20 @@ void TCustomForm::InvalidateRect(const TRect& r)
 
 void TCustomForm::ResizeBackBuffer()
 {
-    if (FBackBuffer.Width() == Width() && FBackBuffer.Height() == Height())
+    // The frame is drawn at device resolution; everything drawn on it works in logical pixels.
+    const double scale = DisplayScale();
+    if (FBackBuffer.Width() == DeviceLength(Width(), scale) &&
+        FBackBuffer.Height() == DeviceLength(Height(), scale))
         return;
     for (auto& v : FViews)
         cairo_surface_destroy(v.surface);
     FViews.clear();
     FBackBuffer.SetPixelFormat(TPixelFormat::pf32bit);
-    FBackBuffer.SetSize(std::max(1, Width()), std::max(1, Height()));
+    FBackBuffer.SetSize(std::max(1, DeviceLength(Width(), scale)),
+                        std::max(1, DeviceLength(Height(), scale)));
+    if (scale != 1.0)
+        SetSurfaceScale(FBackBuffer.Surface(),
+                        {scale, 0.0, 0.0, std::max(1, Width()), std::max(1, Height())});
     FDirty = ClientRect();
 }
 
@@ -88,18 +100,28 @@ void TCustomForm::TargetCanvas(TControl* control, TCanvas& canvas)
         FreeBackBufferView(control);
     }
     const TRect inside = Intersect(r, ClientRect());
+    const SurfaceScale g = GetSurfaceScale(back);
     cairo_surface_t* view = nullptr;
     if (inside == r && !r.IsEmpty()) {
         cairo_surface_flush(back);
+        const int left = g.DeviceX(r.Left), top = g.DeviceY(r.Top);
         view = cairo_image_surface_create_for_data(
-            cairo_image_surface_get_data(back) + r.Top * cairo_image_surface_get_stride(back) +
-                r.Left * 4,
-            CAIRO_FORMAT_ARGB32, r.Width(), r.Height(), cairo_image_surface_get_stride(back));
+            cairo_image_surface_get_data(back) + top * cairo_image_surface_get_stride(back) +
+                left * 4,
+            CAIRO_FORMAT_ARGB32, g.DeviceX(r.Right) - left, g.DeviceY(r.Bottom) - top,
+            cairo_image_surface_get_stride(back));
+        if (g.scale != 1.0)
+            SetSurfaceScale(view, {g.scale, r.Left * g.scale - left, r.Top * g.scale - top,
+                                   r.Width(), r.Height()});
     } else {
         // Partly outside the window: it paints into a scratch surface whose visible part is
         // copied back after the paint.
-        view = CreateImageSurface(CAIRO_FORMAT_ARGB32, std::max(1, r.Width()),
-                                  std::max(1, r.Height()));
+        view =
+            CreateImageSurface(CAIRO_FORMAT_ARGB32, std::max(1, DeviceLength(r.Width(), g.scale)),
+                               std::max(1, DeviceLength(r.Height(), g.scale)));
+        if (g.scale != 1.0)
+            SetSurfaceScale(view,
+                            {g.scale, 0.0, 0.0, std::max(1, r.Width()), std::max(1, r.Height())});
     }
     FViews.push_back({control, view, r, inside != r || r.IsEmpty()});
     canvas.SetTarget(view);
@@ -191,8 +213,11 @@ void TCustomForm::PaintDirty()
     cairo_surface_flush(back);
     if (FTransparentColor && !clip.IsEmpty())
         ClearColorKey(back, clip, FTransparentColorValue);
-    FWindow->Present(cairo_image_surface_get_data(back), FBackBuffer.Width(), FBackBuffer.Height(),
-                     cairo_image_surface_get_stride(back), clip);
+    const SurfaceScale g = GetSurfaceScale(back);
+    FWindow->Present(
+        cairo_image_surface_get_data(back), FBackBuffer.Width(), FBackBuffer.Height(),
+        cairo_image_surface_get_stride(back),
+        {g.DeviceX(clip.Left), g.DeviceY(clip.Top), g.DeviceX(clip.Right), g.DeviceY(clip.Bottom)});
 }
 
 void TCustomForm::PaintOverlay(const TRect& clip)

@@ -69,6 +69,10 @@ void IsolateEnvironment()
     // The desktop's theme stays out: tests that want a desktop source set one up themselves.
     ::setenv("PLATFORM_DESKTOP_SETTINGS", "none", 1);
     ::unsetenv("GTK_THEME");
+    // Drawn at scale 1 unless a test asks for another.
+    ::unsetenv("PLATFORM_SCALE");
+    ::unsetenv("GDK_SCALE");
+    ::unsetenv("GDK_DPI_SCALE");
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "tests/support/spawn.h"
@@ -112,6 +113,31 @@ public:
             return !id.empty() && id == previous;
         });
         return found ? id : std::string();
+    }
+    // The size of a window (an id as xdotool prints it) in device pixels; {0, 0} when unknown.
+    std::pair<int, int> WindowSize(const std::string& window, const std::string& scratchFile) const
+    {
+        if (Tool({"getwindowgeometry", window}, scratchFile) != 0)
+            return {0, 0};
+        const std::string text = ReadText(scratchFile);
+        const auto at = text.find("Geometry: ");
+        int width = 0, height = 0;
+        if (at == std::string::npos ||
+            std::sscanf(text.c_str() + at, "Geometry: %dx%d", &width, &height) != 2)
+            return {0, 0};
+        return {width, height};
+    }
+    // Loads X resources ("Xft.dpi: 192") on this display, as a desktop does at log-in. The
+    // server keeps them while some client stays connected: it resets when the last one leaves.
+    bool LoadResources(const std::string& resources, const std::string& scratchFile) const
+    {
+        if (FILE* f = std::fopen(scratchFile.c_str(), "wb")) {
+            std::fwrite(resources.data(), 1, resources.size(), f);
+            std::fclose(f);
+        } else {
+            return false;
+        }
+        return Run({"xrdb", "-display", display_, "-load", scratchFile}, {DisplayEnv()}) == 0;
     }
     // A PNG of the whole screen.
     bool Screenshot(const std::string& path) const

@@ -170,3 +170,28 @@ TEST_F(FormPositionFixture, WritesTheDocumentedLayout)
     EXPECT_EQ(test_support::ReadFile(path),
               "[Positions]\r\nState=0\r\nLeft=-5\r\nTop=7\r\nWidth=401\r\nHeight=302\r\n");
 }
+
+// A place stored on a monitor that is gone (or under another display scale) opens the window
+// centred on the primary screen; a window still reachable on some monitor stays where it was.
+TEST_F(FormPositionFixture, AStoredPlaceOffEveryMonitorComesBackOnScreen)
+{
+    struct Case {
+        int left, top;
+        TPoint expected;
+    };
+    // The screen is 1920 x 1080, the window 640 x 480: centred is (640, 300).
+    const Case cases[] = {
+        {120, 80, {120, 80}},       {5000, 3000, {640, 300}}, {-2000, 10, {640, 300}},
+        {1888, 1048, {1888, 1048}}, // 32 x 32 pixels still on the screen
+        {1889, 100, {640, 300}},    // 31 pixels wide is not enough
+        {-608, -448, {-608, -448}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        WriteFile("[Positions]\r\nLeft=" + std::to_string(c.left) +
+                  "\r\nTop=" + std::to_string(c.top) + "\r\nWidth=640\r\nHeight=480\r\n");
+        TForm* form = NewForm();
+        LoadSaveFormPosition(*form, path, true, false);
+        EXPECT_EQ(form->BoundsRect(), Bounds(c.expected.X, c.expected.Y, 640, 480));
+    }
+}

@@ -9,6 +9,7 @@
 #include "kfx/button.h"
 #include "kfx/dialogs.h"
 #include "kfx/panel.h"
+#include "platform/ui/display_scale.h"
 #include "platform/ui/keys.h"
 
 #include "tests/support/ui_driver.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
@@ -84,6 +86,33 @@ TEST_F(UninstallerFormTest, OpensOnTheWelcomePageWithTheApplicationsName)
     EXPECT_EQ(form->Page(1)->Left(), 0) << "slid all the way in";
     EXPECT_EQ(form->Cover_Image->Picture()->Width(), 225);
 }
+
+// On a scaled desktop the welcome page keeps its designed size in logical pixels, its frame is
+// the scale times that, and its buttons are hit where they are drawn.
+class ScaledUninstallerFormTest : public UninstallerFormTest,
+                                  public testing::WithParamInterface<double> {
+protected:
+    void SetUp() override { platform::SetDisplayScaleForTesting(GetParam()); }
+    void TearDown() override { platform::SetDisplayScaleForTesting(0); }
+};
+
+TEST_P(ScaledUninstallerFormTest, TheWelcomePageIsScaleTimesItsSizeAndItsButtonIsHit)
+{
+    const double s = GetParam();
+    Install install;
+    install.Create();
+    Open(install);
+    EXPECT_EQ(form->ClientWidth(), 734);
+    EXPECT_EQ(form->ClientHeight(), 461);
+    const auto* w = test_support::Headless().Find(form->Window()->Id());
+    EXPECT_EQ(w->FrameWidth(), std::lround(734 * s));
+    EXPECT_EQ(w->FrameHeight(), std::lround(461 * s));
+    ClickNext();
+    SettleOn(3);
+    EXPECT_EQ(State().CurrentPage, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledUninstallerFormTest, testing::Values(1.0, 1.25, 1.5, 2.0));
 
 TEST_F(UninstallerFormTest, ClickingUninstallThenCloseRemovesTheApplication)
 {

@@ -205,7 +205,8 @@ protected:
             << "the temporary copy is left in " << test_support::TempDir();
     }
 
-    test_support::Xvfb x_;
+    // A screen large enough for the wizard at twice its size.
+    test_support::Xvfb x_{"2560x1600x24"};
     std::optional<XServer> server_;
     fs::path home_ = test_support::HomeDir();
     fs::path folder_ = home_ / ".local/share/Programs/Tavrin Software/Chess";
@@ -240,6 +241,29 @@ TEST_F(UninstallerWindowEndToEnd, UninstallThenCloseRemovesEverythingAndEndsWith
     EXPECT_EQ(ExitCode(), 0) << test_support::ReadFile(output_);
     ExpectEverythingGone();
     EXPECT_EQ(waitpid(game_, nullptr, WNOHANG), 0) << "the namesake still runs";
+}
+
+// On a desktop at 200 % (Xft.dpi 192) the wizard is twice its size in device pixels, its pages
+// are drawn at that size, and its button is hit where it is drawn.
+TEST_F(UninstallerWindowEndToEnd, AtXftDpi192TheWizardIsTwiceTheSize)
+{
+    ASSERT_TRUE(
+        x_.LoadResources("Xft.dpi: 192\n", (test_support::TempDir() / "resources").string()));
+    ASSERT_NO_FATAL_FAILURE(StartUninstaller());
+    EXPECT_EQ(
+        x_.WindowSize(std::to_string(window_), (test_support::TempDir() / "geometry.txt").string()),
+        std::make_pair(734 * 2, 461 * 2));
+    auto twice = [](const Page& page) {
+        return Page{page.name, page.x * 2, page.y * 2, page.mark};
+    };
+    ASSERT_NO_FATAL_FAILURE(SettleOn(twice(WelcomePage)));
+    ASSERT_NO_FATAL_FAILURE(Click(NextX * 2, NextY * 2));
+    ASSERT_NO_FATAL_FAILURE(SettleOn(twice(SuccessPage)));
+    if (const char* dir = std::getenv("SCREENSHOT_DIR"))
+        x_.Screenshot(std::string(dir) + "/uninstaller-success-2x.png");
+    ASSERT_NO_FATAL_FAILURE(Click(NextX * 2, NextY * 2));
+    EXPECT_EQ(ExitCode(), 0) << test_support::ReadFile(output_);
+    ExpectEverythingGone();
 }
 
 TEST_F(UninstallerWindowEndToEnd, ClosedOnTheWelcomePageTheCallerLearnsNothingWasRemoved)

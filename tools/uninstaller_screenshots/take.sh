@@ -2,7 +2,8 @@
 # Screenshots of the uninstaller's five pages, light and dark, taken from the real window on a
 # private Xvfb and driven with real clicks:
 #   tools/uninstaller_screenshots/take.sh [build-dir] [output folder]
-# writes uninstaller-<page>-<theme>.png (welcome, processes, uninstall, success, fail). Nothing
+# writes uninstaller-<page>-<theme>.png (welcome, processes, uninstall, success, fail); with
+# SCALE=2 the window is drawn at a display scale of 2 and the files end in -2x.png. Nothing
 # of the user's is touched: every run has its own home, state root and made-up application.
 set -euo pipefail
 
@@ -13,14 +14,17 @@ PROGRAM=$(realpath "$BUILD/bin/TavsUninstaller")
 mkdir -p "$OUT"
 
 . "$(dirname "$0")/../../bench/lib/xvfb_session.sh"
-start_private_xvfb 1280x800
+SCALE=${SCALE:-1}
+[ "$SCALE" = 1 ] || [ "$SCALE" = 2 ] || { echo "SCALE is 1 or 2" >&2; exit 1; }
+SUFFIX=$([ "$SCALE" = 1 ] && echo "" || echo "-${SCALE}x")
+start_private_xvfb "$((1280 * SCALE))x$((800 * SCALE))"
 
-# Client places of the buttons (no window manager, so no frame).
-NEXT=(656 427)
-TERMINATE=(471 344)
+# Client places of the buttons (no window manager, so no frame), in device pixels.
+NEXT=($((656 * SCALE)) $((427 * SCALE)))
+TERMINATE=($((471 * SCALE)) $((344 * SCALE)))
 
 click() { xdotool mousemove --window "$1" "$2" "$3" sleep 0.1 click 1; }
-shot() { import -window "$1" "$OUT/uninstaller-$2-$3.png"; }
+shot() { import -window "$1" "$OUT/uninstaller-$2-$3$SUFFIX.png"; }
 
 # A made-up application "Notes" with a program, a data folder and a report beside it.
 make_app()
@@ -46,7 +50,7 @@ start_uninstaller()
         export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
         export XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$home/tmp"
         export PLATFORM_STATE_ROOT="$home/state" PLATFORM_DESKTOP_SETTINGS="$home/desktop.ini"
-        export PLATFORM_UI_BACKEND=sdl PLATFORM_IS_ADMIN=0
+        export PLATFORM_UI_BACKEND=sdl PLATFORM_IS_ADMIN=0 PLATFORM_SCALE="$SCALE"
         exec "$PROGRAM" -r "$app/InstallReport.ini"
     ) >"$WORK/$run.log" 2>&1 &
     UNINSTALLER=$!
@@ -58,7 +62,7 @@ start_uninstaller()
         sleep 0.05
     done
     [ -n "$WINDOW" ] || { echo "no window for $run" >&2; cat "$WORK/$run.log" >&2; exit 1; }
-    sleep 1 # the first slide has ended
+    sleep "$SCALE" # the first slide has ended (drawing four times the pixels takes longer)
 }
 
 for theme in light dark; do

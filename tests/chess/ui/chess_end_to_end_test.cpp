@@ -14,6 +14,9 @@
 #include "tests/support/test_env.h"
 #include "tests/support/xvfb.h"
 
+// Last: Xlib's macros (None, Success, ...) would clash with the names above.
+#include "tests/support/x_server.h"
+
 using namespace test_support;
 
 namespace {
@@ -75,6 +78,23 @@ void ClickAt(Xvfb& x, const std::string& window, std::pair<int, int> p)
     ASSERT_EQ(x.Tool({"click", "1"}), 0);
 }
 
+// Saves with the S key, expects the game after 1. e4 in the saved game, and ends the program.
+void SaveAndExpectE4(Xvfb& x, pid_t chess, const std::string& output, const char* screenshot)
+{
+    EXPECT_EQ(x.Tool({"key", "s"}), 0);
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    ASSERT_NE(config, nullptr);
+    const auto saved =
+        std::filesystem::path(config) / "Tavrin Software" / "Chess" / "saved-game.dat";
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(saved) == ExpectedAfterE4(); }))
+        << ReadFile(saved) << ReadFile(output);
+    if (const char* dir = std::getenv("SCREENSHOT_DIR"))
+        x.Screenshot(std::string(dir) + "/" + screenshot);
+    kill(chess, SIGTERM);
+    int status = 0;
+    waitpid(chess, &status, 0);
+}
+
 } // namespace
 
 TEST(ChessEndToEnd, FirstMoveWithRealPointerEventsAndSaveKey)
@@ -90,19 +110,29 @@ TEST(ChessEndToEnd, FirstMoveWithRealPointerEventsAndSaveKey)
     auto click = [&](std::pair<int, int> p) { ClickAt(x, id, p); };
     click(CellCentre(4, 1)); // e2
     click(CellCentre(4, 3)); // e4
-    ASSERT_EQ(x.Tool({"key", "s"}), 0);
+    SaveAndExpectE4(x, chess, output, "sdl-after-e4.png");
+}
 
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    ASSERT_NE(config, nullptr);
-    const auto saved =
-        std::filesystem::path(config) / "Tavrin Software" / "Chess" / "saved-game.dat";
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(saved) == ExpectedAfterE4(); }))
-        << ReadFile(saved) << ReadFile(output);
-    if (const char* dir = std::getenv("SCREENSHOT_DIR"))
-        x.Screenshot(std::string(dir) + "/sdl-after-e4.png");
-    kill(chess, SIGTERM);
-    int status = 0;
-    waitpid(chess, &status, 0);
+// On a desktop at 200 % (Xft.dpi 192, as GNOME and KDE set it on X11) the window is twice its
+// designed size in device pixels, and a click where a cell is drawn plays on that cell.
+TEST(ChessEndToEnd, AtXftDpi192TheWindowIsTwiceTheSizeAndClicksHitTheCells)
+{
+    Xvfb x("2560x1600x24");
+    ASSERT_TRUE(x.Running()) << "Xvfb could not start";
+    // An X server forgets its resources when its last client leaves; a session holds one.
+    XServer session(x.Display());
+    ASSERT_TRUE(session.Open());
+    ASSERT_TRUE(x.LoadResources("Xft.dpi: 192\n", (TempDir() / "resources").string()));
+    const std::string output = (TempDir() / "chess.out").string();
+    const pid_t chess = StartChess(x, output);
+    ASSERT_GT(chess, 0);
+    const std::string id = x.WaitForWindow("Chess", (TempDir() / "window-id.txt").string());
+    ASSERT_FALSE(id.empty()) << ReadFile(output);
+    EXPECT_EQ(x.WindowSize(id, (TempDir() / "geometry.txt").string()), std::make_pair(2038, 1476));
+    auto twice = [](std::pair<int, int> p) { return std::make_pair(2 * p.first, 2 * p.second); };
+    ClickAt(x, id, twice(CellCentre(4, 1))); // e2
+    ClickAt(x, id, twice(CellCentre(4, 3))); // e4
+    SaveAndExpectE4(x, chess, output, "sdl-after-e4-2x.png");
 }
 
 namespace {

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cairo.h>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/ui/desktop_capture.h"
+#include "platform/ui/display_scale.h"
 
 namespace platform::backend {
 
@@ -252,18 +254,26 @@ void HeadlessWindow::ComposeOnto(Picture& out, const TRect& area) const
     if (!visible_ || frame_.empty()) {
         return;
     }
-    for (std::int32_t y = 0; y < frameHeight_; ++y) {
+    // The screen is in logical pixels; a frame drawn at a display scale is sampled down.
+    const double scale = DisplayScale();
+    const std::int32_t width =
+        scale == 1.0 ? frameWidth_ : std::int32_t(std::lround(frameWidth_ / scale));
+    const std::int32_t height =
+        scale == 1.0 ? frameHeight_ : std::int32_t(std::lround(frameHeight_ / scale));
+    for (std::int32_t y = 0; y < height; ++y) {
         const std::int32_t oy = bounds_.Top + y - area.Top;
         if (oy < 0 || oy >= out.height) {
             continue;
         }
-        for (std::int32_t x = 0; x < frameWidth_; ++x) {
+        const std::int32_t fy = std::min(frameHeight_ - 1, std::int32_t(y * scale));
+        for (std::int32_t x = 0; x < width; ++x) {
             const std::int32_t ox = bounds_.Left + x - area.Left;
             if (ox < 0 || ox >= out.width) {
                 continue;
             }
+            const std::int32_t fx = std::min(frameWidth_ - 1, std::int32_t(x * scale));
             // Premultiplied source over opaque destination, scaled by the window's opacity.
-            const std::uint32_t s = frame_[std::size_t(y) * frameWidth_ + x];
+            const std::uint32_t s = frame_[std::size_t(fy) * frameWidth_ + fx];
             std::uint32_t& d = out.pixels[std::size_t(oy) * out.width + ox];
             const std::uint32_t a = ((s >> 24) * opacity_ + 127) / 255;
             std::uint32_t result = 0;

@@ -1,9 +1,10 @@
 #pragma once
 
 // In-memory windows for tests. Nothing reaches a display: input is injected with Inject(), the
-// last presented frame of each window can be read back, and the screen size is whatever the
-// test sets (1920 x 1080 by default, or PLATFORM_HEADLESS_SCREEN=WxH). With
-// PLATFORM_HEADLESS_DUMP=<folder> every presented frame is also written there as a PNG file.
+// last presented frame of each window can be read back (in device pixels: the display scale
+// times the window's logical bounds, see display_scale.h; everything else is logical), and the
+// screen size is whatever the test sets (1920 x 1080 by default, or PLATFORM_HEADLESS_SCREEN=WxH).
+// With PLATFORM_HEADLESS_DUMP=<folder> every presented frame is also written there as a PNG file.
 
 #include <condition_variable>
 #include <deque>

@@ -1,6 +1,7 @@
 #include "platform/ui/backends/sdl/sdl_backend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,11 +13,27 @@
 #include "platform/core/exceptions.h"
 #include "platform/ui/backends/sdl/x11_frames.h"
 #include "platform/ui/backends/sdl/x11_popup_shape.h"
+#include "platform/ui/backends/sdl/x11_resources.h"
 #include "platform/ui/backends/sdl/x11_window_manager.h"
+#include "platform/ui/display_scale.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/x11_capture.h"
 
 namespace platform::backend {
+
+namespace {
+
+// Everything above this backend is in logical pixels; SDL and X11 work in device pixels.
+int ToDevice(int v, double s) { return s == 1.0 ? v : int(std::lround(v * s)); }
+int ToLogical(int v, double s) { return s == 1.0 ? v : int(std::lround(v / s)); }
+// A pointer's device pixel lies inside one logical pixel.
+int PointToLogical(int v, double s) { return s == 1.0 ? v : int(std::floor(v / s)); }
+TRect RectToLogical(const SDL_Rect& r, double s)
+{
+    return {ToLogical(r.x, s), ToLogical(r.y, s), ToLogical(r.x + r.w, s), ToLogical(r.y + r.h, s)};
+}
+
+} // namespace
 
 class SdlWindow final : public Window {
 public:
@@ -32,8 +49,9 @@ public:
         const TRect& b = params.bounds;
         {
             x11::TranslucentVisualScope translucent(params.shaped);
-            window_ = SDL_CreateWindow(params.title.c_str(), b.Left, b.Top, std::max(1, b.Width()),
-                                       std::max(1, b.Height()), flags);
+            window_ =
+                SDL_CreateWindow(params.title.c_str(), Dev(b.Left), Dev(b.Top),
+                                 std::max(1, Dev(b.Width())), std::max(1, Dev(b.Height())), flags);
         }
         if (!window_)
             throw Exception(std::string("Cannot create a window: ") + SDL_GetError());
@@ -72,7 +90,7 @@ public:
             ApplyBorder();
             SDL_ShowWindow(window_);
             // Window managers may place a window themselves; the form's bounds win.
-            SDL_SetWindowPosition(window_, bounds_.Left, bounds_.Top);
+            SDL_SetWindowPosition(window_, Dev(bounds_.Left), Dev(bounds_.Top));
         } else {
             SDL_HideWindow(window_);
         }
@@ -81,8 +99,9 @@ public:
     void SetBounds(const TRect& bounds) override
     {
         bounds_ = bounds;
-        SDL_SetWindowPosition(window_, bounds.Left, bounds.Top);
-        SDL_SetWindowSize(window_, std::max(1, bounds.Width()), std::max(1, bounds.Height()));
+        SDL_SetWindowPosition(window_, Dev(bounds.Left), Dev(bounds.Top));
+        SDL_SetWindowSize(window_, std::max(1, Dev(bounds.Width())),
+                          std::max(1, Dev(bounds.Height())));
     }
     TRect Bounds() const override { return bounds_; }
     // Taken when the program next waits for input: a form that switches its border and its
@@ -96,7 +115,7 @@ public:
         borderless_ = wantBorderless_;
         SDL_SetWindowBordered(window_, borderless_ ? SDL_FALSE : SDL_TRUE);
         // A manager keeps the frame where it was: the client moves by the frame's size.
-        SDL_SetWindowPosition(window_, bounds_.Left, bounds_.Top);
+        SDL_SetWindowPosition(window_, Dev(bounds_.Left), Dev(bounds_.Top));
     }
     void SetResizable(bool resizable) override
     {
@@ -105,7 +124,7 @@ public:
     }
     void SetMinimumSize(std::int32_t width, std::int32_t height) override
     {
-        SDL_SetWindowMinimumSize(window_, std::max(1, width), std::max(1, height));
+        SDL_SetWindowMinimumSize(window_, std::max(1, Dev(width)), std::max(1, Dev(height)));
     }
     void SetOpacity(std::uint8_t alpha) override { SDL_SetWindowOpacity(window_, alpha / 255.0f); }
     void SetState(WindowState state) override
@@ -159,7 +178,8 @@ public:
             return;
         }
         owner_.moving_ = this;
-        owner_.moveGrab_ = {gx - bounds_.Left, gy - bounds_.Top};
+        owner_.moveGrab_ = {PointToLogical(gx, owner_.Scale()) - bounds_.Left,
+                            PointToLogical(gy, owner_.Scale()) - bounds_.Top};
         SDL_CaptureMouse(SDL_TRUE);
     }
     void CaptureMouse(bool capture) override { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
@@ -207,7 +227,11 @@ public:
             return std::nullopt;
         movedByManager_ = false;
         int x = 0, y = 0;
-        if (!x11::RootPosition(window_, x, y) || (x == bounds_.Left && y == bounds_.Top))
+        if (!x11::RootPosition(window_, x, y))
+            return std::nullopt;
+        x = ToLogical(x, owner_.Scale());
+        y = ToLogical(y, owner_.Scale());
+        if (x == bounds_.Left && y == bounds_.Top)
             return std::nullopt;
         bounds_.Offset(x - bounds_.Left, y - bounds_.Top);
         return TPoint{x, y};
@@ -229,9 +253,7 @@ public:
         SDL_Rect screen{0, 0, 0, 0};
         SDL_GetDisplayBounds(display, &screen);
         const TRect target =
-            state == WindowState::Maximized
-                ? TRect{screen.x, screen.y, screen.x + screen.w, screen.y + screen.h}
-                : normalBounds_;
+            state == WindowState::Maximized ? RectToLogical(screen, owner_.Scale()) : normalBounds_;
         state_ = state;
         if (target != bounds_)
             SetBounds(target);
@@ -245,13 +267,16 @@ public:
     SDL_Window* Handle() const { return window_; }
 
 private:
+    int Dev(int v) const { return ToDevice(v, owner_.Scale()); }
+
     static SDL_HitTestResult HitTestThunk(SDL_Window*, const SDL_Point* p, void* data)
     {
         auto* self = static_cast<SdlWindow*>(data);
         // The owner of a modal dialog is neither dragged nor resized.
         if (!self->enabled_)
             return SDL_HITTEST_NORMAL;
-        const HitArea area = self->hitTest_({p->x, p->y});
+        const double s = self->owner_.Scale();
+        const HitArea area = self->hitTest_({PointToLogical(p->x, s), PointToLogical(p->y, s)});
         // Without a window manager nobody acts on a drag or resize request: the press goes to
         // the form instead, which moves the window itself.
         if (area != HitArea::Client && !self->owner_.WindowManagerPresent())
@@ -446,11 +471,20 @@ std::unique_ptr<Window> SdlBackend::CreateWindow(const WindowParams& params)
     return std::make_unique<SdlWindow>(*this, params);
 }
 
+double SdlBackend::Scale() const
+{
+    if (scale_ == 0.0)
+        scale_ = DisplayScale();
+    return scale_;
+}
+
+std::optional<double> SdlBackend::ResourceDpi() const { return x11::DisplayXftDpi(); }
+
 TRect SdlBackend::ScreenRect() const
 {
     SDL_Rect r{0, 0, 1024, 768};
     SDL_GetDisplayBounds(0, &r);
-    return {r.x, r.y, r.x + r.w, r.y + r.h};
+    return RectToLogical(r, Scale());
 }
 
 std::vector<TRect> SdlBackend::Monitors() const
@@ -460,7 +494,7 @@ std::vector<TRect> SdlBackend::Monitors() const
     for (int i = 0; i < n; ++i) {
         SDL_Rect r;
         if (SDL_GetDisplayBounds(i, &r) == 0)
-            all.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
+            all.push_back(RectToLogical(r, Scale()));
     }
     if (all.empty())
         all.push_back(ScreenRect());
@@ -471,7 +505,7 @@ TPoint SdlBackend::CursorPos() const
 {
     int x = 0, y = 0;
     SDL_GetGlobalMouseState(&x, &y);
-    return {x, y};
+    return {PointToLogical(x, Scale()), PointToLogical(y, Scale())};
 }
 
 bool SdlBackend::WaitEvents(std::int32_t timeoutMs, std::vector<Event>& out)
@@ -533,6 +567,8 @@ void SdlBackend::NoteSilentMoves(std::vector<Event>& out)
             continue;
         int x = 0, y = 0;
         SDL_GetWindowPosition(w->Handle(), &x, &y);
+        x = ToLogical(x, Scale());
+        y = ToLogical(y, Scale());
         const TRect b = w->Bounds();
         if (x == b.Left && y == b.Top)
             continue;
@@ -641,10 +677,12 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<Event>& out)
                 // Nobody sits between us and the server, so windows are where we put them; the
                 // global pointer state is not kept current for synthetic input there.
                 const TRect at = under->second->Bounds();
-                gx = at.Left + e.motion.x;
-                gy = at.Top + e.motion.y;
+                gx = at.Left + PointToLogical(e.motion.x, Scale());
+                gy = at.Top + PointToLogical(e.motion.y, Scale());
             } else {
                 SDL_GetGlobalMouseState(&gx, &gy);
+                gx = PointToLogical(gx, Scale());
+                gy = PointToLogical(gy, Scale());
             }
             const TPoint origin{gx - moveGrab_.X, gy - moveGrab_.Y};
             if (origin.X == b.Left && origin.Y == b.Top)
@@ -662,8 +700,8 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<Event>& out)
             return;
         ev.kind = Event::Kind::MouseMove;
         ev.window = e.motion.windowID;
-        ev.x = e.motion.x;
-        ev.y = e.motion.y;
+        ev.x = PointToLogical(e.motion.x, Scale());
+        ev.y = PointToLogical(e.motion.y, Scale());
         ev.shift = ShiftFromSdl(SDL_GetModState(), e.motion.state);
         break;
     }
@@ -678,8 +716,8 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<Event>& out)
             return;
         ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? Event::Kind::MouseDown : Event::Kind::MouseUp;
         ev.window = e.button.windowID;
-        ev.x = e.button.x;
-        ev.y = e.button.y;
+        ev.x = PointToLogical(e.button.x, Scale());
+        ev.y = PointToLogical(e.button.y, Scale());
         ev.button = ButtonFromSdl(e.button.button);
         ev.shift = ShiftFromSdl(SDL_GetModState(), SDL_GetMouseState(nullptr, nullptr));
         if (e.type == SDL_MOUSEBUTTONDOWN && e.button.clicks >= 2)
@@ -693,6 +731,8 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<Event>& out)
         ev.window = e.wheel.windowID;
         ev.wheel = e.wheel.y * 120;
         SDL_GetMouseState(&ev.x, &ev.y);
+        ev.x = PointToLogical(ev.x, Scale());
+        ev.y = PointToLogical(ev.y, Scale());
         ev.shift = ShiftFromSdl(SDL_GetModState(), 0);
         break;
     case SDL_KEYDOWN:
@@ -722,8 +762,8 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<Event>& out)
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             ev.kind = Event::Kind::Resized;
-            ev.x = e.window.data1;
-            ev.y = e.window.data2;
+            ev.x = ToLogical(e.window.data1, Scale());
+            ev.y = ToLogical(e.window.data2, Scale());
             if (it != windows_.end()) {
                 TRect b = it->second->Bounds();
                 b.Right = b.Left + ev.x;
@@ -734,8 +774,8 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<Event>& out)
         }
         case SDL_WINDOWEVENT_MOVED: {
             ev.kind = Event::Kind::Moved;
-            ev.x = e.window.data1;
-            ev.y = e.window.data2;
+            ev.x = ToLogical(e.window.data1, Scale());
+            ev.y = ToLogical(e.window.data2, Scale());
             if (it != windows_.end()) {
                 TRect b = it->second->Bounds();
                 b.Offset(ev.x - b.Left, ev.y - b.Top);

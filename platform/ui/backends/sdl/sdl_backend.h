@@ -25,6 +25,7 @@ public:
     TRect ScreenRect() const override;
     std::vector<TRect> Monitors() const override;
     TPoint CursorPos() const override;
+    std::optional<double> ResourceDpi() const override;
     bool WaitEvents(std::int32_t timeoutMs, std::vector<Event>& out) override;
     void Wake() override;
     void SetClipboardText(const std::string& text) override;
@@ -42,6 +43,8 @@ private:
     void NoteFramePresented();
     // Whether someone acts on caption drags and border resizes (asked at most every 2 s).
     bool WindowManagerPresent();
+    // The display scale, taken once the backend runs (reading it starts the backend).
+    double Scale() const;
 
     std::uint32_t wakeEvent_ = 0;
     std::map<std::uint32_t, SdlWindow*> windows_;
@@ -52,6 +55,7 @@ private:
     bool firstFrameReported_ = false;
     bool wmPresent_ = true;
     std::uint64_t wmCheckedAt_ = 0;
+    mutable double scale_ = 0.0;
 };
 
 } // namespace platform::backend
