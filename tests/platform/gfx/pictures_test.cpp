@@ -130,6 +130,8 @@ TEST(Pictures, GifDisposalsComposeEachFrame)
     TGIFImage gif;
     gif.LoadFromMemory(bytes.data(), bytes.size(), "disposals.gif");
     ASSERT_EQ(gif.Frames().size(), 5u);
+    // One palette per transparent index of the screen's colours: none, 1 and 0.
+    EXPECT_EQ(gif.Palettes().size(), 3u);
 
     constexpr std::uint32_t R = 0xFFFF0000u, G = 0xFF00FF00u, B = 0xFF0000FFu, K = 0xFF000000u,
                             None = 0;
@@ -153,6 +155,35 @@ TEST(Pictures, GifDisposalsComposeEachFrame)
     const auto* heldPixels =
         reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(held.get()));
     EXPECT_EQ(heldPixels[1], G);
+}
+
+// Frames cost a few words each: equal colour tables are kept once, whichever frames hold them.
+TEST(Pictures, GifFramesShareEqualColourTables)
+{
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> file;
+        std::size_t palettes;
+    } cases[] = {
+        {"screen's colours", test_support::OffscreenFramesGif(1000), 1},
+        {"a table of its own each", test_support::OffscreenFramesGifWithOwnColours(1000), 1000},
+    };
+    for (const auto& c : cases) {
+        TGIFImage gif;
+        gif.LoadFromMemory(c.file.data(), c.file.size(), c.what);
+        EXPECT_EQ(gif.Frames().size(), 1000u) << c.what;
+        EXPECT_EQ(gif.Palettes().size(), c.palettes) << c.what;
+        EXPECT_TRUE(gif.Indices().empty()) << c.what; // off the screen: no pixels
+    }
+    // Tables of their own that repeat are shared like the screen's.
+    auto twice = test_support::OffscreenFramesGifWithOwnColours(2);
+    const std::size_t header = 19, frame = (twice.size() - header - 1) / 2;
+    std::copy_n(twice.begin() + std::ptrdiff_t(header), frame,
+                twice.begin() + std::ptrdiff_t(header + frame));
+    TGIFImage gif;
+    gif.LoadFromMemory(twice.data(), twice.size(), "twice.gif");
+    EXPECT_EQ(gif.Frames().size(), 2u);
+    EXPECT_EQ(gif.Palettes().size(), 1u);
 }
 
 TEST(Pictures, GifTransparencyAndInterlace)
