@@ -9,6 +9,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstring>
 
@@ -565,6 +567,52 @@ SurfacePtr TPngImage::RenderScaled(int width, int height) const
     FScaled = cw == width && ch == height ? std::move(current)
                                           : Resample(current.get(), cw, ch, width, height);
     return SurfacePtr(cairo_surface_reference(FScaled.get()));
+}
+
+void TPngImage::ScaleDownToFit(int maxWidth, int maxHeight)
+{
+    if (Empty() || maxWidth <= 0 || maxHeight <= 0 || (FWidth <= maxWidth && FHeight <= maxHeight))
+        return;
+    const double scale = std::min(double(maxWidth) / FWidth, double(maxHeight) / FHeight);
+    const int width = std::clamp(int(std::lround(FWidth * scale)), 1, maxWidth);
+    const int height = std::clamp(int(std::lround(FHeight * scale)), 1, maxHeight);
+    SurfacePtr scaled = RenderScaled(width, height);
+    FScaled.reset();
+    FCache.reset();
+    PixelBytes().swap(FRGBA);
+    PixelBytes().swap(FIndices);
+    FSource.reset();
+    FPalette.clear();
+    FTrns.clear();
+    FWidth = width;
+    FHeight = height;
+    FBitDepth = 8;
+    FColorType = FHasAlpha ? COLOR_RGBALPHA : COLOR_RGB;
+    if (FHasAlpha) {
+        // Straight pixels beside the drawable ones: there is no file left to decode them from.
+        cairo_surface_flush(scaled.get());
+        const int stride = cairo_image_surface_get_stride(scaled.get());
+        const auto* data = cairo_image_surface_get_data(scaled.get());
+        FRGBA.resize(std::size_t(width) * height * 4);
+        for (int y = 0; y < height; ++y) {
+            const auto* src =
+                reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
+            std::uint8_t* out = &FRGBA[std::size_t(y) * width * 4];
+            for (int x = 0; x < width; ++x, out += 4) {
+                const std::uint32_t a = src[x] >> 24;
+                const auto straight = [a](std::uint32_t c) {
+                    return std::uint8_t(
+                        a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+                };
+                out[0] = straight((src[x] >> 16) & 0xFF);
+                out[1] = straight((src[x] >> 8) & 0xFF);
+                out[2] = straight(src[x] & 0xFF);
+                out[3] = std::uint8_t(a);
+            }
+        }
+    }
+    FCache = std::move(scaled);
+    Changed();
 }
 
 void TPngImage::AssignTo(TBitmap& dest) const

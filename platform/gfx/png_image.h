@@ -64,6 +64,10 @@ public:
     SurfacePtr Render() const override;
     SurfacePtr RenderScaled(int width, int height) const override;
     void Compact() const override;
+    // Shrinks a picture larger than maxWidth x maxHeight to the largest size of its shape that
+    // fits, dropping its full-size pixels; a smaller one stays as it is. The result keeps
+    // straight and drawable pixels of that size and no longer decodes its file again.
+    void ScaleDownToFit(int maxWidth, int maxHeight);
 
 private:
     int FWidth = 0;

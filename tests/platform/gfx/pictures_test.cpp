@@ -313,6 +313,34 @@ TEST(Pictures, StretchedPngFollowsItsPixels)
     EXPECT_EQ(stretchedCentre(png), 0x0000FFu);
 }
 
+// A picture scaled down to fit keeps its shape, its colours and whether it has alpha; one that
+// fits already is left alone.
+TEST(Pictures, PngScaledDownToFitKeepsShapeColoursAndAlpha)
+{
+    for (const bool alpha : {true, false}) {
+        SCOPED_TRACE(alpha ? "alpha" : "opaque");
+        std::vector<std::uint8_t> rgba;
+        for (int i = 0; i < 400 * 100; ++i)
+            rgba.insert(rgba.end(), {200, 100, 50, std::uint8_t(alpha ? 128 : 255)});
+        const auto file = EncodePngRGBA(400, 100, rgba.data(), alpha);
+        TPngImage png;
+        png.LoadFromMemory(file.data(), file.size(), "wide.png");
+        png.ScaleDownToFit(1000, 1000);
+        EXPECT_EQ(png.Width(), 400);
+
+        png.ScaleDownToFit(100, 60);
+        EXPECT_EQ(png.Width(), 100);
+        EXPECT_EQ(png.Height(), 25);
+        EXPECT_EQ(png.TransparencyMode() != TPNGTransparencyMode::ptmNone, alpha);
+        const std::uint8_t* pixel = png.RGBARow(12) + 50 * 4;
+        EXPECT_NEAR(pixel[0], 200, 2);
+        EXPECT_NEAR(pixel[1], 100, 2);
+        EXPECT_NEAR(pixel[2], 50, 2);
+        EXPECT_NEAR(pixel[3], alpha ? 128 : 255, 1);
+        EXPECT_EQ(DrawnPixel(png, 50, 12) >> 24, alpha ? 128u : 255u);
+    }
+}
+
 TEST(Pictures, CompactedPngDrawsCopiesAndSavesAsBefore)
 {
     // An opaque picture (decoded straight into its surface) and one with alpha (straight and
