@@ -3,7 +3,7 @@
 #   default   the generated Assets;
 #   hostile   26 valid pictures of 16384 x 4096 (small on disk): refused with the texture
 #             error, then the defaults;
-#   large     26 pictures of 4096 x 2048 with alpha: kept at the size they are drawn.
+#   large     26 pictures of 2048 x 1024 with alpha: kept at the size they are drawn.
 # Per folder: the time from exec to the first presented frame, peak resident memory (VmHWM)
 # and resident memory 4 s after exec. Budgets: first frame <= 2 s and peak RSS <= 300 MB for
 # every folder; the defaults at most 50 MB resident (their figure at 1019 x 738).

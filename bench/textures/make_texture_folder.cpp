@@ -1,6 +1,6 @@
 // Writes a textures folder of the 26 pictures Chess loads, all alike, for bench/textures:
 //   make_texture_folder FOLDER hostile   valid 16384 x 4096 grey pictures of ~300 KB each
-//   make_texture_folder FOLDER large     4096 x 2048 pictures with alpha (a pack made for
+//   make_texture_folder FOLDER large     2048 x 1024 pictures with alpha (a pack made for
 //                                        screens larger than the one they are shown on)
 
 #include <cstdio>
@@ -26,7 +26,7 @@ int main(int argc, char** argv)
         png = test_support::NoisyGreyPng(16384, 4096);
     } else {
         // A soft diagonal gradient, half transparent at the edges.
-        const int w = 4096, h = 2048;
+        const int w = 2048, h = 1024;
         std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {

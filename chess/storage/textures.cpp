@@ -39,7 +39,8 @@ constexpr TPiece PieceKinds[] = {TPiece::Rook,  TPiece::Knight, TPiece::Bishop,
 
 // The folder is the user's choice: a FIFO or a device named like a texture must not block or
 // flood the game. Allowance is what the picture may hold decoded (see DecodeFolder).
-void LoadImage(platform::TPngImage& Image, const std::string& FileName, std::int64_t Allowance)
+void LoadImage(platform::TPngImage& Image, const std::string& FileName, std::int64_t Allowance,
+               platform::TSize Fit = {})
 {
     std::string bytes;
     try {
@@ -51,7 +52,10 @@ void LoadImage(platform::TPngImage& Image, const std::string& FileName, std::int
     if (platform::PngDecodedBytes(data, bytes.size()) > Allowance)
         throw platform::EInvalidGraphic("\"" + FileName +
                                         "\" is too large for the textures' memory");
-    Image.LoadFromMemory(data, bytes.size(), FileName);
+    if (Fit.cx > 0)
+        Image.LoadFittingFromMemory(data, bytes.size(), FileName, Fit.cx, Fit.cy);
+    else
+        Image.LoadFromMemory(data, bytes.size(), FileName);
 }
 
 std::atomic<std::int64_t> DrawnSize{0}; // width << 32 | height
@@ -63,6 +67,7 @@ struct TDecodedSize {
     std::int64_t full = 0;
     std::int64_t kept = 0;
     bool scaled = false;
+    bool whole = false; // decoded at full size before it is scaled (interlaced)
 };
 
 TDecodedSize DecodedSizeOf(const std::string& FileName, platform::TSize Drawn)
@@ -87,6 +92,7 @@ TDecodedSize DecodedSizeOf(const std::string& FileName, platform::TSize Drawn)
         std::min(double(Drawn.cx) / double(width), double(Drawn.cy) / double(height));
     size.kept = (std::int64_t(width * scale) + 1) * (std::int64_t(height * scale) + 1) * 8;
     size.scaled = true;
+    size.whole = bytes[28] != 0;
     return size;
 }
 
@@ -101,8 +107,8 @@ platform::TSize SlotDrawnSize(int Slot, platform::TSize Drawn)
     return {cell, cell};
 }
 
-// Full-size pixels of pictures being scaled down: one picture at a time may hold the most,
-// smaller ones share the room.
+// Full-size pixels of interlaced pictures being scaled down (the others are reduced row by
+// row): one picture at a time may hold the most, smaller ones share the room.
 class TFullSizeRoom {
 public:
     void Take(std::int64_t Bytes)
@@ -170,11 +176,12 @@ std::unique_ptr<TDecodedTextures> DecodeFolder(const std::string& Folder)
         drawnOf[job] = SlotDrawnSize(job == backgroundJob ? -1 : result->order[job], drawn);
     std::vector<TDecodedSize> sizes(decoded.size());
     std::vector<bool> fits(decoded.size(), true);
-    std::int64_t total = 0;
+    std::int64_t total = 0, fullTotal = 0;
     for (std::size_t job = 0; job < decoded.size(); ++job) {
         sizes[job] = DecodedSizeOf(fileOf(job), drawnOf[job]);
         total += sizes[job].kept;
-        if (total > MaxDecodedTexturesBytes ||
+        fullTotal += sizes[job].full;
+        if (total > MaxDecodedTexturesBytes || fullTotal > MaxFullSizeTexturesBytes ||
             (sizes[job].scaled && sizes[job].full > MaxFullSizeTextureBytes))
             fits[job] = false;
     }
@@ -186,16 +193,17 @@ std::unique_ptr<TDecodedTextures> DecodeFolder(const std::string& Folder)
                 throw platform::EInvalidGraphic("\"" + file +
                                                 "\" does not fit in the textures' memory");
             platform::TPngImage& image = decoded[job].image;
-            if (sizes[job].scaled) {
+            if (sizes[job].whole) {
                 room.Take(sizes[job].full);
                 try {
-                    LoadImage(image, file, sizes[job].full);
-                    image.ScaleDownToFit(drawnOf[job].cx, drawnOf[job].cy);
+                    LoadImage(image, file, sizes[job].full, drawnOf[job]);
                 } catch (...) {
                     room.Give(sizes[job].full);
                     throw;
                 }
                 room.Give(sizes[job].full);
+            } else if (sizes[job].scaled) {
+                LoadImage(image, file, sizes[job].full, drawnOf[job]); // row by row
             } else {
                 LoadImage(image, file, sizes[job].full);
             }

@@ -84,9 +84,13 @@ inline constexpr long long MaxDecodedTexturesBytes = 160LL * 1024 * 1024;
 // keeps every picture at its own size. Set once, before the first decode.
 void SetTexturesDrawnSize(platform::TSize Size);
 platform::TSize TexturesDrawnSize();
-// What a picture that is scaled down may hold decoded at its full size, and all of them at a
-// time: a larger one fails like a broken picture.
-inline constexpr long long MaxFullSizeTextureBytes = 96LL * 1024 * 1024;
+// What a picture that is scaled down would hold decoded at its full size: a larger one fails
+// like a broken picture (its decoding alone would take seconds). Interlaced pictures, which
+// are decoded whole before they are scaled, share this much at a time.
+inline constexpr long long MaxFullSizeTextureBytes = 128LL * 1024 * 1024;
+// What all pictures of a folder may hold decoded at their full sizes together, kept or not:
+// the time to decode them (about a second on two cores) before the window shows.
+inline constexpr long long MaxFullSizeTexturesBytes = 768LL * 1024 * 1024;
 
 // Starts decoding Folder's pictures on worker threads; the next LoadTextures of the same folder
 // takes them instead of decoding again (with the errors it would have met, in the same order).

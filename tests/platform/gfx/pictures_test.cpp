@@ -329,16 +329,38 @@ TEST(Pictures, PngScaledDownToFitKeepsShapeColoursAndAlpha)
         EXPECT_EQ(png.Width(), 400);
 
         png.ScaleDownToFit(100, 60);
-        EXPECT_EQ(png.Width(), 100);
-        EXPECT_EQ(png.Height(), 25);
-        EXPECT_EQ(png.TransparencyMode() != TPNGTransparencyMode::ptmNone, alpha);
-        const std::uint8_t* pixel = png.RGBARow(12) + 50 * 4;
-        EXPECT_NEAR(pixel[0], 200, 2);
-        EXPECT_NEAR(pixel[1], 100, 2);
-        EXPECT_NEAR(pixel[2], 50, 2);
-        EXPECT_NEAR(pixel[3], alpha ? 128 : 255, 1);
-        EXPECT_EQ(DrawnPixel(png, 50, 12) >> 24, alpha ? 128u : 255u);
+        // The same, reduced while its rows are read.
+        TPngImage read;
+        read.LoadFittingFromMemory(file.data(), file.size(), "wide.png", 100, 60);
+        for (const TPngImage* image : {&png, &read}) {
+            EXPECT_EQ(image->Width(), 100);
+            EXPECT_EQ(image->Height(), 25);
+            EXPECT_EQ(image->TransparencyMode() != TPNGTransparencyMode::ptmNone, alpha);
+            const std::uint8_t* pixel = image->RGBARow(12) + 50 * 4;
+            EXPECT_NEAR(pixel[0], 200, 2);
+            EXPECT_NEAR(pixel[1], 100, 2);
+            EXPECT_NEAR(pixel[2], 50, 2);
+            EXPECT_NEAR(pixel[3], alpha ? 128 : 255, 1);
+            EXPECT_EQ(DrawnPixel(*image, 50, 12) >> 24, alpha ? 128u : 255u);
+        }
     }
+    // Reading reduced averages what each pixel covers: a 1-bit grey picture of black and white
+    // columns turns mid grey; transparent pixels add no colour.
+    std::vector<std::uint8_t> rows;
+    for (int y = 0; y < 64; ++y)
+        rows.insert(rows.end(), {0, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55});
+    const auto stripes = test_support::PngFile(64, 64, 1, 0, rows);
+    TPngImage grey;
+    grey.LoadFittingFromMemory(stripes.data(), stripes.size(), "stripes.png", 8, 8);
+    EXPECT_EQ(grey.Width(), 8);
+    EXPECT_EQ(DrawnPixel(grey, 3, 3), 0xFF808080u);
+    const std::vector<std::uint8_t> half = {255, 0, 0, 255, 0, 0, 255, 0};
+    const auto file = EncodePngRGBA(2, 1, half.data(), true);
+    TPngImage red;
+    red.LoadFittingFromMemory(file.data(), file.size(), "half.png", 1, 1);
+    EXPECT_EQ(red.RGBARow(0)[0], 255);
+    EXPECT_EQ(red.RGBARow(0)[2], 0);
+    EXPECT_NEAR(red.RGBARow(0)[3], 128, 1);
 }
 
 TEST(Pictures, CompactedPngDrawsCopiesAndSavesAsBefore)
