@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -17,6 +18,14 @@ int main(int argc, char** argv)
         platform::backend::SetWindowClass("Chess");
         platform::backend::StartEarly();
         platform::text::PrepareFonts();
+        // Textures are kept no larger than they can be drawn: the window at most, on the
+        // largest monitor, in device pixels.
+        platform::TSize drawn;
+        for (const platform::TRect& monitor : platform::backend::Current().Monitors()) {
+            drawn.cx = std::max(drawn.cx, monitor.Width());
+            drawn.cy = std::max(drawn.cy, monitor.Height());
+        }
+        chess::SetTexturesDrawnSize(drawn);
         chess::PrefetchTextures(chess::TexturesFolderAtStart());
         auto& app = platform::Application();
         app.Initialize();

@@ -208,6 +208,8 @@ std::vector<Input> HostileInputs()
                       test_support::PngWithDataTail(64, 64, 1024)});
     inputs.push_back({"gif 1x1 screen, 455,902 off-screen 1x1 frames", "gif",
                       test_support::OffscreenFramesGif(455902)});
+    inputs.push_back({"gif 1x1 screen, 350,000 off-screen frames, own colours", "gif",
+                      test_support::OffscreenFramesGifWithOwnColours(350000)});
     inputs.push_back({"jpg progressive.jpg, 3,000 more scans", "jpg",
                       test_support::JpegWithRepeatedScans(progressive, 3000)});
     inputs.push_back({"jpg photo.jpg as 16384x4096, padded to 78 KB", "jpg",

@@ -1,5 +1,6 @@
 // bench_registry: the registry store with the inputs a careless or hostile user can make.
-//   1. "regtool query" of one key holding 300,000 values. Budget: 1 s.
+//   1. "regtool query" of one key holding 300,000 values. Budget: 1 s. A tenth of them is
+//      queried too, to show the growth is linear.
 //   2. Ten "regtool add" of keys 500 levels deep with names of 255 characters. Budget: each add
 //      grows the hive by at most twice the length of the path it adds.
 // Runs the real regtool in a private folder (PLATFORM_STATE_ROOT), so nothing of the user's is
@@ -72,18 +73,23 @@ int main(int argc, char** argv)
     setenv("PLATFORM_STATE_ROOT", root.c_str(), 1);
     bool ok = true;
 
-    {
-        std::ofstream hive(root / "registry" / "HKEY_CURRENT_USER.reg", std::ios::binary);
-        hive << "Windows Registry Editor Version "
-                "5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Many]\r\n";
-        for (int i = 0; i < values; ++i)
-            hive << "\"value" << i << "\"=dword:" << std::hex << i << std::dec << "\r\n";
-    }
     int code = 0;
     double wall = 0;
-    // The first access adds the keys a new hive starts with: that write is not the query's.
-    Seconds({REGTOOL_PATH, "query", "HKCU\\Software\\Many"}, code, wall);
-    const double query = Seconds({REGTOOL_PATH, "query", "HKCU\\Software\\Many"}, code, wall);
+    const auto queryOf = [&](int count) {
+        {
+            std::ofstream hive(root / "registry" / "HKEY_CURRENT_USER.reg", std::ios::binary);
+            hive << "Windows Registry Editor Version "
+                    "5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Many]\r\n";
+            for (int i = 0; i < count; ++i)
+                hive << "\"value" << i << "\"=dword:" << std::hex << i << std::dec << "\r\n";
+        }
+        // The first access adds the keys a new hive starts with: that write is not the query's.
+        Seconds({REGTOOL_PATH, "query", "HKCU\\Software\\Many"}, code, wall);
+        return Seconds({REGTOOL_PATH, "query", "HKCU\\Software\\Many"}, code, wall);
+    };
+    // A tenth of the values first: a linear query takes about ten times as long for all.
+    const double tenth = queryOf(values / 10);
+    const double query = queryOf(values);
     const bool queryOk = code == 0 && query <= 1.0;
     ok = ok && queryOk;
     std::printf("regtool query, %d values: %.3f s CPU, %.3f s wall (budget 1 s CPU)%s\n", values,
@@ -91,6 +97,8 @@ int main(int argc, char** argv)
                 queryOk     ? ""
                 : code != 0 ? "  FAILED"
                             : "  OVER");
+    std::printf("regtool query, %d values: %.3f s CPU (x%.1f for ten times the values)\n",
+                values / 10, tenth, tenth > 0 ? query / tenth : 0.0);
 
     // Growth is measured from a hive as the store writes it (the one above was written by hand).
     Run({REGTOOL_PATH, "add", "HKCU\\Software\\Warm", "/f"});

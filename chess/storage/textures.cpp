@@ -1,6 +1,8 @@
 #include "chess/storage/textures.h"
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <future>
 #include <mutex>
@@ -37,7 +39,8 @@ constexpr TPiece PieceKinds[] = {TPiece::Rook,  TPiece::Knight, TPiece::Bishop,
 
 // The folder is the user's choice: a FIFO or a device named like a texture must not block or
 // flood the game. Allowance is what the picture may hold decoded (see DecodeFolder).
-void LoadImage(platform::TPngImage& Image, const std::string& FileName, std::int64_t Allowance)
+void LoadImage(platform::TPngImage& Image, const std::string& FileName, std::int64_t Allowance,
+               platform::TSize Fit = {})
 {
     std::string bytes;
     try {
@@ -49,18 +52,85 @@ void LoadImage(platform::TPngImage& Image, const std::string& FileName, std::int
     if (platform::PngDecodedBytes(data, bytes.size()) > Allowance)
         throw platform::EInvalidGraphic("\"" + FileName +
                                         "\" is too large for the textures' memory");
-    Image.LoadFromMemory(data, bytes.size(), FileName);
+    if (Fit.cx > 0)
+        Image.LoadFittingFromMemory(data, bytes.size(), FileName, Fit.cx, Fit.cy);
+    else
+        Image.LoadFromMemory(data, bytes.size(), FileName);
 }
 
-// What a texture file will hold decoded, from its first bytes; 0 when it cannot tell (the
-// decoder then reports what is wrong with the file).
-std::int64_t DecodedSizeOf(const std::string& FileName)
+std::atomic<std::int64_t> DrawnSize{0}; // width << 32 | height
+
+// What a texture file will hold decoded at its full size, and after it is scaled down to the
+// drawn size, from its first bytes; 0 when it cannot tell (the decoder then reports what is
+// wrong with the file).
+struct TDecodedSize {
+    std::int64_t full = 0;
+    std::int64_t kept = 0;
+    bool scaled = false;
+    bool whole = false; // decoded at full size before it is scaled (interlaced)
+};
+
+TDecodedSize DecodedSizeOf(const std::string& FileName, platform::TSize Drawn)
 {
     const platform::TUserFileRead head = platform::ReadUserFileHead(FileName, 64);
-    const std::int64_t bytes = platform::PngDecodedBytes(
-        reinterpret_cast<const std::uint8_t*>(head.Bytes.data()), head.Bytes.size());
-    return bytes < 0 ? 0 : bytes;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(head.Bytes.data());
+    TDecodedSize size;
+    size.full = std::max<std::int64_t>(0, platform::PngDecodedBytes(bytes, head.Bytes.size()));
+    size.kept = size.full;
+    if (size.full == 0 || Drawn.cx <= 0 || Drawn.cy <= 0)
+        return size;
+    // The header's width and height (PngDecodedBytes has checked the header is there).
+    const auto word = [&](std::size_t at) {
+        return std::int64_t(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 |
+               bytes[at + 3];
+    };
+    const std::int64_t width = word(16), height = word(20);
+    if (width <= Drawn.cx && height <= Drawn.cy)
+        return size;
+    // Straight and drawable pixels of the fitted size.
+    const double scale =
+        std::min(double(Drawn.cx) / double(width), double(Drawn.cy) / double(height));
+    size.kept = (std::int64_t(width * scale) + 1) * (std::int64_t(height * scale) + 1) * 8;
+    size.scaled = true;
+    size.whole = bytes[28] != 0;
+    return size;
 }
+
+// The size a slot's picture is drawn at most, from the drawn size of the whole window: the
+// board and the background fill it; pieces, the cell marks and the bar's buttons are at most
+// one cell of a board as high as the window (100 of its 940 design units).
+platform::TSize SlotDrawnSize(int Slot, platform::TSize Drawn)
+{
+    if (Slot < 0 || Slot == txBoard)
+        return Drawn;
+    const int cell = (Drawn.cy * 100 + 939) / 940;
+    return {cell, cell};
+}
+
+// Full-size pixels of interlaced pictures being scaled down (the others are reduced row by
+// row): one picture at a time may hold the most, smaller ones share the room.
+class TFullSizeRoom {
+public:
+    void Take(std::int64_t Bytes)
+    {
+        std::unique_lock lock(FMutex);
+        FFreed.wait(lock, [&] { return FTaken + Bytes <= MaxFullSizeTextureBytes; });
+        FTaken += Bytes;
+    }
+    void Give(std::int64_t Bytes)
+    {
+        {
+            std::lock_guard lock(FMutex);
+            FTaken -= Bytes;
+        }
+        FFreed.notify_all();
+    }
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FFreed;
+    std::int64_t FTaken = 0;
+};
 
 // Every picture of a folder, decoded and rendered for drawing, in load order (the background
 // last), each with its error.
@@ -98,22 +168,46 @@ std::unique_ptr<TDecodedTextures> DecodeFolder(const std::string& Folder)
     // The whole set shares one memory budget, counted in load order from the files' headers:
     // the first picture that does not fit fails as any unreadable texture would, whatever
     // thread gets to it first.
-    std::vector<std::int64_t> allowance(decoded.size());
-    std::int64_t total = 0;
+    // A picture drawn smaller than it is counts at the size it is kept at, but its full size
+    // must fit the room for scaling, which pictures share one after another.
+    const platform::TSize drawn = TexturesDrawnSize();
+    std::vector<platform::TSize> drawnOf(decoded.size());
+    for (std::size_t job = 0; job < decoded.size(); ++job)
+        drawnOf[job] = SlotDrawnSize(job == backgroundJob ? -1 : result->order[job], drawn);
+    std::vector<TDecodedSize> sizes(decoded.size());
+    std::vector<bool> fits(decoded.size(), true);
+    std::int64_t total = 0, fullTotal = 0;
     for (std::size_t job = 0; job < decoded.size(); ++job) {
-        allowance[job] = DecodedSizeOf(fileOf(job));
-        total += allowance[job];
-        if (total > MaxDecodedTexturesBytes)
-            allowance[job] = -1;
+        sizes[job] = DecodedSizeOf(fileOf(job), drawnOf[job]);
+        total += sizes[job].kept;
+        fullTotal += sizes[job].full;
+        if (total > MaxDecodedTexturesBytes || fullTotal > MaxFullSizeTexturesBytes ||
+            (sizes[job].scaled && sizes[job].full > MaxFullSizeTextureBytes))
+            fits[job] = false;
     }
+    TFullSizeRoom room;
     const auto decode = [&](std::size_t job) {
         try {
             const std::string file = fileOf(job);
-            if (allowance[job] < 0)
+            if (!fits[job])
                 throw platform::EInvalidGraphic("\"" + file +
                                                 "\" does not fit in the textures' memory");
-            LoadImage(decoded[job].image, file, allowance[job]);
-            decoded[job].image.Render(); // kept by the picture for its first draw
+            platform::TPngImage& image = decoded[job].image;
+            if (sizes[job].whole) {
+                room.Take(sizes[job].full);
+                try {
+                    LoadImage(image, file, sizes[job].full, drawnOf[job]);
+                } catch (...) {
+                    room.Give(sizes[job].full);
+                    throw;
+                }
+                room.Give(sizes[job].full);
+            } else if (sizes[job].scaled) {
+                LoadImage(image, file, sizes[job].full, drawnOf[job]); // row by row
+            } else {
+                LoadImage(image, file, sizes[job].full);
+            }
+            image.Render(); // kept by the picture for its first draw
         } catch (...) {
             decoded[job].error = std::current_exception();
         }
@@ -217,6 +311,17 @@ void CreateTextures(TTextures& Textures)
     for (int slot = 0; slot < TextureSlotCount; ++slot)
         if (!TextureFileName(slot).empty())
             Textures[static_cast<std::size_t>(slot)] = std::make_unique<platform::TPngImage>();
+}
+
+void SetTexturesDrawnSize(platform::TSize Size)
+{
+    DrawnSize = std::int64_t(std::max(0, Size.cx)) << 32 | std::max(0, Size.cy);
+}
+
+platform::TSize TexturesDrawnSize()
+{
+    const std::int64_t size = DrawnSize;
+    return {int(size >> 32), int(size & 0xFFFFFFFF)};
 }
 
 void PrefetchTextures(const std::string& Folder)

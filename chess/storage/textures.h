@@ -77,6 +77,21 @@ inline constexpr long long MaxTextureFileSize = 64LL * 1024 * 1024;
 // their first drawing); a folder of larger pictures fails like one with a broken picture.
 inline constexpr long long MaxDecodedTexturesBytes = 160LL * 1024 * 1024;
 
+// The largest size any texture is drawn at, in device pixels: the window's at most, which the
+// board and the background fill (pieces, cell marks and buttons take a cell of that board). A
+// picture larger than it is drawn is scaled down to fit as soon as it is decoded, and only
+// what is kept counts against MaxDecodedTexturesBytes. 0 x 0, the default,
+// keeps every picture at its own size. Set once, before the first decode.
+void SetTexturesDrawnSize(platform::TSize Size);
+platform::TSize TexturesDrawnSize();
+// What a picture that is scaled down would hold decoded at its full size: a larger one fails
+// like a broken picture (its decoding alone would take seconds). Interlaced pictures, which
+// are decoded whole before they are scaled, share this much at a time.
+inline constexpr long long MaxFullSizeTextureBytes = 128LL * 1024 * 1024;
+// What all pictures of a folder may hold decoded at their full sizes together, kept or not:
+// the time to decode them (about a second on two cores) before the window shows.
+inline constexpr long long MaxFullSizeTexturesBytes = 768LL * 1024 * 1024;
+
 // Starts decoding Folder's pictures on worker threads; the next LoadTextures of the same folder
 // takes them instead of decoding again (with the errors it would have met, in the same order).
 // Called at the top of main, so that decoding overlaps the set-up of fonts and the window.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/core/exceptions.h"
 
@@ -35,10 +36,12 @@ struct GifCloser {
     }
 };
 
-// What the frames of one animation may hold decoded: indices and each frame's colour table.
+// What the frames of one animation may hold decoded: their records, indices and colour tables.
 constexpr std::size_t kMaxFrameBytes = std::size_t(128) << 20;
 
 const std::vector<TGIFImage::Frame> kNoFrames;
+const std::vector<TGIFImage::Palette> kNoPalettes;
+const PixelBytes kNoIndices;
 
 } // namespace
 
@@ -53,7 +56,7 @@ TGIFImage& TGIFImage::operator=(const TGIFImage& other)
     FWidth = other.FWidth;
     FHeight = other.FHeight;
     FLoopCount = other.FLoopCount;
-    FFrames = other.FFrames;
+    FAnimation = other.FAnimation;
     FCanvas.reset();
     FComposed = -1;
     FSaved.clear();
@@ -96,7 +99,13 @@ void TGIFImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
     const std::size_t frameBudget =
         std::min(kMaxFrameBytes, std::max<std::size_t>(std::size_t(16) << 20, size * 4096));
     std::size_t frameBytes = 0;
-    std::vector<Frame> frames;
+    auto animation = std::make_shared<Animation>();
+    std::vector<Frame>& frames = animation->frames;
+    // Frames drawn with the screen's colour table share its palette (one per transparent
+    // index); a frame with a table of its own shares any earlier one with the same colours.
+    std::array<std::int32_t, 257> screenPalettes;
+    screenPalettes.fill(-1);
+    std::unordered_multimap<std::uint64_t, std::uint32_t> paletteOfHash;
     std::vector<GifPixelType> line;
     GraphicsControlBlock gcb{};
     gcb.TransparentColor = NO_TRANSPARENT_COLOR;
@@ -151,26 +160,53 @@ void TGIFImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
         frame.height = std::min(height, desc.Top + desc.Height) - frame.top;
         if (frame.width <= 0 || frame.height <= 0)
             frame.width = frame.height = 0; // paints nothing on the screen
-        // A frame off the screen holds no pixels but still its colour table: counted, or a
-        // file of tiny frames escapes the budget.
-        frameBytes += std::size_t(frame.width) * frame.height + sizeof(Frame);
-        if (frameBytes > frameBudget)
-            fail("too many frames for the file's length");
-        frame.indices.resize(std::size_t(frame.width) * frame.height);
         frame.disposal = haveGcb ? gcb.DisposalMode : DISPOSAL_UNSPECIFIED;
         frame.delayMs = haveGcb && gcb.DelayTime * 10 >= 20 ? gcb.DelayTime * 10 : 100;
         const int transparentIndex = haveGcb ? gcb.TransparentColor : NO_TRANSPARENT_COLOR;
         if (transparentIndex != NO_TRANSPARENT_COLOR)
             transparent = true;
         const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-        for (int i = 0; i < 256; ++i) {
-            std::uint32_t pixel = 0xFF000000u; // an index beyond the colour map draws black
-            if (map && i < map->ColorCount) {
-                const GifColorType& c = map->Colors[i];
-                pixel |= std::uint32_t(c.Red) << 16 | std::uint32_t(c.Green) << 8 | c.Blue;
+        std::int32_t* shared = nullptr;
+        if (!desc.ColorMap)
+            shared = &screenPalettes[std::size_t(std::clamp(transparentIndex, -1, 255) + 1)];
+        if (shared && *shared >= 0) {
+            frame.palette = std::uint32_t(*shared);
+        } else {
+            Palette colours;
+            for (int i = 0; i < 256; ++i) {
+                std::uint32_t pixel = 0xFF000000u; // an index beyond the colour map draws black
+                if (map && i < map->ColorCount) {
+                    const GifColorType& c = map->Colors[i];
+                    pixel |= std::uint32_t(c.Red) << 16 | std::uint32_t(c.Green) << 8 | c.Blue;
+                }
+                colours[std::size_t(i)] = i == transparentIndex ? 0 : pixel;
             }
-            frame.colours[std::size_t(i)] = i == transparentIndex ? 0 : pixel;
+            auto& palettes = animation->palettes;
+            std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+            for (const std::uint32_t colour : colours)
+                hash = (hash ^ colour) * 1099511628211ull;
+            const auto [from, to] = paletteOfHash.equal_range(hash);
+            const auto same = std::find_if(
+                from, to, [&](const auto& entry) { return palettes[entry.second] == colours; });
+            if (same != to) {
+                frame.palette = same->second;
+            } else {
+                frame.palette = std::uint32_t(palettes.size());
+                palettes.push_back(colours);
+                paletteOfHash.emplace(hash, frame.palette);
+                frameBytes += sizeof(Palette) + 32; // and its entry in the table above
+            }
+            if (shared)
+                *shared = std::int32_t(frame.palette);
         }
+        // Every frame is counted, pixels or not, or a file of tiny frames escapes the budget.
+        frameBytes += std::size_t(frame.width) * frame.height + sizeof(Frame);
+        if (frameBytes > frameBudget)
+            fail("too many frames for the file's length");
+        frame.indices = std::uint32_t(animation->indices.size());
+        animation->indices.resize(animation->indices.size() +
+                                  std::size_t(frame.width) * frame.height);
+        std::uint8_t* indices = animation->indices.data() + frame.indices;
 
         // Rows arrive in interlace order when the frame is interlaced.
         static const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
@@ -184,11 +220,15 @@ void TGIFImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
                 const int y = desc.Top + row - frame.top;
                 if (y < 0 || y >= frame.height)
                     continue;
-                std::memcpy(&frame.indices[std::size_t(y) * frame.width],
+                std::memcpy(indices + std::size_t(y) * frame.width,
                             &line[std::size_t(frame.left - desc.Left)], std::size_t(frame.width));
             }
         }
-        frames.push_back(std::move(frame));
+        frames.push_back(frame);
+        // giflib keeps a record of every frame it has read until the file is closed: dropped
+        // here, its memory stays that of one frame.
+        GifFreeSavedImages(gif.get());
+        gif->ImageCount = 0;
         haveGcb = false;
         gcb = GraphicsControlBlock{};
         gcb.TransparentColor = NO_TRANSPARENT_COLOR;
@@ -199,7 +239,10 @@ void TGIFImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
     FWidth = width;
     FHeight = height;
     FLoopCount = loopCount;
-    FFrames = std::make_shared<const std::vector<Frame>>(std::move(frames));
+    frames.shrink_to_fit();
+    animation->palettes.shrink_to_fit();
+    animation->indices.shrink_to_fit();
+    FAnimation = std::move(animation);
     FCanvas.reset();
     FComposed = -1;
     FSaved.clear();
@@ -212,7 +255,17 @@ void TGIFImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
 
 const std::vector<TGIFImage::Frame>& TGIFImage::Frames() const
 {
-    return FFrames ? *FFrames : kNoFrames;
+    return FAnimation ? FAnimation->frames : kNoFrames;
+}
+
+const std::vector<TGIFImage::Palette>& TGIFImage::Palettes() const
+{
+    return FAnimation ? FAnimation->palettes : kNoPalettes;
+}
+
+const PixelBytes& TGIFImage::Indices() const
+{
+    return FAnimation ? FAnimation->indices : kNoIndices;
 }
 
 std::int64_t TGIFImage::TotalMs() const
@@ -346,7 +399,7 @@ void TGIFImage::ComposeTo(int index) const
                 for (int y = 0; y < shown.height; ++y)
                     std::fill_n(row(shown.top + y, shown.left), shown.width, 0u);
             } else if (shown.disposal == DISPOSE_PREVIOUS &&
-                       FSaved.size() == shown.indices.size()) {
+                       FSaved.size() == std::size_t(shown.width) * shown.height) {
                 for (int y = 0; y < shown.height; ++y)
                     std::copy_n(&FSaved[std::size_t(y) * shown.width], shown.width,
                                 row(shown.top + y, shown.left));
@@ -355,16 +408,17 @@ void TGIFImage::ComposeTo(int index) const
         const Frame& frame = frames[std::size_t(++FComposed)];
         FSaved.clear();
         if (frame.disposal == DISPOSE_PREVIOUS) {
-            FSaved.resize(frame.indices.size());
+            FSaved.resize(std::size_t(frame.width) * frame.height);
             for (int y = 0; y < frame.height; ++y)
                 std::copy_n(row(frame.top + y, frame.left), frame.width,
                             &FSaved[std::size_t(y) * frame.width]);
         }
-        const std::uint8_t* in = frame.indices.data();
+        const std::uint8_t* in = Indices().data() + frame.indices;
+        const Palette& colours = Palettes()[frame.palette];
         for (int y = 0; y < frame.height; ++y) {
             std::uint32_t* out = row(frame.top + y, frame.left);
             for (int x = 0; x < frame.width; ++x, ++in)
-                if (const std::uint32_t pixel = frame.colours[*in])
+                if (const std::uint32_t pixel = colours[*in])
                     out[x] = pixel;
         }
     }

@@ -22,14 +22,18 @@ class TGIFImage : public TGraphic {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
+    // Premultiplied colour per index; 0 for the transparent index (drawn pixels are opaque).
+    using Palette = std::array<std::uint32_t, 256>;
+
+    // A few words per frame: its indices and colours live in the animation's shared arrays, so
+    // a file of many tiny frames costs about what it holds.
     struct Frame {
         int delayMs = 100;
         // The part of the screen the frame paints, clipped to the screen.
         int left = 0, top = 0, width = 0, height = 0;
-        int disposal = 0;   // giflib's DISPOSE_* of this frame, applied before the next one
-        PixelBytes indices; // width x height, row by row
-        // Premultiplied colour per index; 0 for the transparent index (drawn pixels are opaque).
-        std::array<std::uint32_t, 256> colours{};
+        int disposal = 0;          // giflib's DISPOSE_* of this frame, applied before the next one
+        std::uint32_t palette = 0; // in Palettes()
+        std::uint32_t indices = 0; // offset in Indices() of width x height, row by row
     };
 
     TGIFImage();
@@ -41,6 +45,10 @@ public:
     int Height() const override { return FHeight; }
 
     const std::vector<Frame>& Frames() const;
+    // The colour tables of the frames; frames with the same colours share one.
+    const std::vector<Palette>& Palettes() const;
+    // The palette indices of every frame, one after the other.
+    const PixelBytes& Indices() const;
     // Loop count of the file (0 = forever); only read, looping is governed by AnimateLoop.
     int FileLoopCount() const { return FLoopCount; }
 
@@ -76,7 +84,12 @@ private:
     int FWidth = 0;
     int FHeight = 0;
     int FLoopCount = 0;
-    std::shared_ptr<const std::vector<Frame>> FFrames; // shared by copies: never changed
+    struct Animation {
+        std::vector<Frame> frames;
+        std::vector<Palette> palettes;
+        PixelBytes indices;
+    };
+    std::shared_ptr<const Animation> FAnimation; // shared by copies: never changed
     mutable SurfacePtr FCanvas;
     mutable int FComposed = -1; // frame the canvas shows
     mutable std::vector<std::uint32_t, PixelAllocator<std::uint32_t>>

@@ -9,6 +9,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstring>
 
@@ -101,7 +103,62 @@ struct PngDecodeState {
     SurfacePtr surface; // opaque pictures only
     std::string problem;
     bool complete = false; // every row came in
+    // Reading at a reduced size: each row is added into the sums of the output row it falls
+    // on, which is written out once its last source row is in.
+    int fitWidth = 0, fitHeight = 0;
+    int rowsAdded = 0;
+    std::vector<std::uint8_t> row;
+    std::vector<std::uint64_t> sums;    // per output pixel: red, green, blue times alpha; alpha
+    std::vector<std::uint32_t> columns; // source columns per output column
+    std::vector<std::uint32_t> sumOf;   // the output column of each source column, times 4
+    int rowsInSums = 0;
 };
+
+namespace {
+
+// Adds straight RGBA source row y to the sums and writes out the output row once complete:
+// an average over the source pixels it covers, weighted by their alpha.
+void AddReducedRow(PngDecodeState& d, int y)
+{
+    const int outY = int(std::int64_t(y) * d.fitHeight / d.height);
+    const std::uint8_t* in = d.row.data();
+    for (int x = 0; x < d.width; ++x, in += 4) {
+        std::uint64_t* sum = &d.sums[d.sumOf[std::size_t(x)]];
+        const std::uint32_t a = in[3];
+        sum[0] += in[0] * a;
+        sum[1] += in[1] * a;
+        sum[2] += in[2] * a;
+        sum[3] += a;
+    }
+    ++d.rowsInSums;
+    d.rowsAdded = y + 1;
+    if (y + 1 < d.height && int(std::int64_t(y + 1) * d.fitHeight / d.height) == outY)
+        return;
+    const int stride = cairo_image_surface_get_stride(d.surface.get());
+    auto* out = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(d.surface.get()) +
+                                                 std::size_t(stride) * outY);
+    std::uint8_t* straight =
+        d.hasAlpha ? d.rgba.data() + std::size_t(outY) * d.fitWidth * 4 : nullptr;
+    for (int x = 0; x < d.fitWidth; ++x) {
+        std::uint64_t* sum = &d.sums[std::size_t(x) * 4];
+        const std::uint64_t n = std::uint64_t(d.columns[std::size_t(x)]) * d.rowsInSums;
+        const auto a = std::uint32_t((sum[3] + n / 2) / n);
+        std::uint32_t pixel = a << 24;
+        for (int c = 0; c < 3; ++c) {
+            pixel |= std::uint32_t((sum[c] + 255 * n / 2) / (255 * n)) << (16 - 8 * c);
+            if (straight)
+                straight[x * 4 + c] =
+                    std::uint8_t(sum[3] == 0 ? 0 : (sum[c] + sum[3] / 2) / sum[3]);
+        }
+        if (straight)
+            straight[x * 4 + 3] = std::uint8_t(a);
+        out[x] = d.hasAlpha ? pixel : pixel | 0xFF000000u;
+        sum[0] = sum[1] = sum[2] = sum[3] = 0;
+    }
+    d.rowsInSums = 0;
+}
+
+} // namespace
 
 TPngImage::TPngImage(const TPngImage& other) : TGraphic() { *this = other; }
 
@@ -182,6 +239,19 @@ void TPngImage::SetPixels(int width, int height, const std::vector<std::uint8_t>
 
 void TPngImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const std::string& name)
 {
+    Decode(data, size, name, 0, 0);
+}
+
+void TPngImage::LoadFittingFromMemory(const std::uint8_t* data, std::size_t size,
+                                      const std::string& name, int maxWidth, int maxHeight)
+{
+    Decode(data, size, name, std::max(0, maxWidth), std::max(0, maxHeight));
+    ScaleDownToFit(maxWidth, maxHeight); // an interlaced picture, decoded whole
+}
+
+void TPngImage::Decode(const std::uint8_t* data, std::size_t size, const std::string& name,
+                       int fitWidth, int fitHeight)
+{
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0)
         throw EInvalidGraphic("\"" + name + "\" is not a PNG image");
 
@@ -201,7 +271,14 @@ void TPngImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
             const std::string why = decoded->problem.empty() ? error.message : decoded->problem;
             throw EInvalidGraphic("Invalid PNG image \"" + name + "\": " + why);
         }
-        TakeDecoded(*decoded, data, size);
+        if (decoded->fitWidth > 0) {
+            // The last row is in its buffer: libpng was looking past it when reading ended.
+            if (decoded->rowsAdded < decoded->height)
+                AddReducedRow(*decoded, decoded->height - 1);
+            TakeReduced(*decoded);
+        } else {
+            TakeDecoded(*decoded, data, size);
+        }
         return;
     }
     png_set_read_fn(png, &reader, ReadFromMemory);
@@ -240,6 +317,61 @@ void TPngImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
     decoded->height = int(h);
     decoded->colorType = colorType;
     decoded->bitDepth = bitDepth;
+
+    if (fitWidth > 0 && fitHeight > 0 && (int(w) > fitWidth || int(h) > fitHeight) &&
+        interlace == PNG_INTERLACE_NONE) {
+        // Larger than it is wanted: read row by row as straight RGBA into the reduced picture,
+        // never holding the full size.
+        if (colorType == PNG_COLOR_TYPE_PALETTE)
+            png_set_palette_to_rgb(png);
+        if (png_get_valid(png, info, PNG_INFO_tRNS)) {
+            png_set_tRNS_to_alpha(png);
+            decoded->hasAlpha = true;
+        }
+        if (colorType & PNG_COLOR_MASK_ALPHA)
+            decoded->hasAlpha = true;
+        png_set_expand(png);
+        png_set_strip_16(png);
+        if (!(colorType & PNG_COLOR_MASK_COLOR))
+            png_set_gray_to_rgb(png);
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+        png_read_update_info(png, info);
+        if (png_get_rowbytes(png, info) != std::size_t(w) * 4) {
+            decoded->problem = "unexpected row layout";
+            png_longjmp(png, 1);
+        }
+        const double scale = std::min(double(fitWidth) / w, double(fitHeight) / h);
+        decoded->fitWidth = std::clamp(int(std::lround(w * scale)), 1, fitWidth);
+        decoded->fitHeight = std::clamp(int(std::lround(h * scale)), 1, fitHeight);
+        decoded->surface.reset(
+            CreateImageSurface(decoded->hasAlpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
+                               decoded->fitWidth, decoded->fitHeight));
+        if (cairo_surface_status(decoded->surface.get()) != CAIRO_STATUS_SUCCESS) {
+            decoded->problem = "out of memory";
+            png_longjmp(png, 1);
+        }
+        cairo_surface_flush(decoded->surface.get());
+        if (decoded->hasAlpha)
+            decoded->rgba.resize(std::size_t(decoded->fitWidth) * decoded->fitHeight * 4);
+        decoded->row.resize(std::size_t(w) * 4);
+        decoded->sums.assign(std::size_t(decoded->fitWidth) * 4, 0);
+        decoded->columns.assign(std::size_t(decoded->fitWidth), 0);
+        decoded->sumOf.resize(w);
+        for (png_uint_32 x = 0; x < w; ++x) {
+            const auto outX = std::uint32_t(std::int64_t(x) * decoded->fitWidth / w);
+            ++decoded->columns[outX];
+            decoded->sumOf[x] = outX * 4;
+        }
+        reader.complete = &decoded->complete;
+        reader.rows = h;
+        for (png_uint_32 y = 0; y < h; ++y) {
+            png_read_row(png, decoded->row.data(), nullptr);
+            AddReducedRow(*decoded, int(y));
+        }
+        png_destroy_read_struct(&png, &info, nullptr);
+        TakeReduced(*decoded);
+        return;
+    }
 
     if (colorType == PNG_COLOR_TYPE_PALETTE) {
         png_colorp palette = nullptr;
@@ -303,6 +435,25 @@ void TPngImage::LoadFromMemory(const std::uint8_t* data, std::size_t size, const
     // No png_read_end: nothing after the image changes what we keep.
     png_destroy_read_struct(&png, &info, nullptr);
     TakeDecoded(*decoded, data, size);
+}
+
+void TPngImage::TakeReduced(PngDecodeState& decoded)
+{
+    cairo_surface_mark_dirty(decoded.surface.get());
+    FWidth = decoded.fitWidth;
+    FHeight = decoded.fitHeight;
+    FHasAlpha = decoded.hasAlpha;
+    FColorType = FHasAlpha ? COLOR_RGBALPHA : COLOR_RGB;
+    FBitDepth = 8;
+    FPalette.clear();
+    FTrns.clear();
+    FRGBA = std::move(decoded.rgba);
+    PixelBytes().swap(FIndices);
+    FSource.reset();
+    FTransparent = FHasAlpha;
+    FCache = std::move(decoded.surface);
+    FScaled.reset();
+    Changed();
 }
 
 void TPngImage::TakeDecoded(PngDecodeState& decoded, const std::uint8_t* data, std::size_t size)
@@ -565,6 +716,52 @@ SurfacePtr TPngImage::RenderScaled(int width, int height) const
     FScaled = cw == width && ch == height ? std::move(current)
                                           : Resample(current.get(), cw, ch, width, height);
     return SurfacePtr(cairo_surface_reference(FScaled.get()));
+}
+
+void TPngImage::ScaleDownToFit(int maxWidth, int maxHeight)
+{
+    if (Empty() || maxWidth <= 0 || maxHeight <= 0 || (FWidth <= maxWidth && FHeight <= maxHeight))
+        return;
+    const double scale = std::min(double(maxWidth) / FWidth, double(maxHeight) / FHeight);
+    const int width = std::clamp(int(std::lround(FWidth * scale)), 1, maxWidth);
+    const int height = std::clamp(int(std::lround(FHeight * scale)), 1, maxHeight);
+    SurfacePtr scaled = RenderScaled(width, height);
+    FScaled.reset();
+    FCache.reset();
+    PixelBytes().swap(FRGBA);
+    PixelBytes().swap(FIndices);
+    FSource.reset();
+    FPalette.clear();
+    FTrns.clear();
+    FWidth = width;
+    FHeight = height;
+    FBitDepth = 8;
+    FColorType = FHasAlpha ? COLOR_RGBALPHA : COLOR_RGB;
+    if (FHasAlpha) {
+        // Straight pixels beside the drawable ones: there is no file left to decode them from.
+        cairo_surface_flush(scaled.get());
+        const int stride = cairo_image_surface_get_stride(scaled.get());
+        const auto* data = cairo_image_surface_get_data(scaled.get());
+        FRGBA.resize(std::size_t(width) * height * 4);
+        for (int y = 0; y < height; ++y) {
+            const auto* src =
+                reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
+            std::uint8_t* out = &FRGBA[std::size_t(y) * width * 4];
+            for (int x = 0; x < width; ++x, out += 4) {
+                const std::uint32_t a = src[x] >> 24;
+                const auto straight = [a](std::uint32_t c) {
+                    return std::uint8_t(
+                        a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+                };
+                out[0] = straight((src[x] >> 16) & 0xFF);
+                out[1] = straight((src[x] >> 8) & 0xFF);
+                out[2] = straight(src[x] & 0xFF);
+                out[3] = std::uint8_t(a);
+            }
+        }
+    }
+    FCache = std::move(scaled);
+    Changed();
 }
 
 void TPngImage::AssignTo(TBitmap& dest) const

@@ -58,12 +58,21 @@ public:
 
     void LoadFromMemory(const std::uint8_t* data, std::size_t size,
                         const std::string& name) override;
+    // Loads a picture no larger than maxWidth x maxHeight: a larger one is reduced to the
+    // largest size of its shape that fits while its rows are read, never held at its full size
+    // (but for an interlaced one, decoded whole and then reduced as ScaleDownToFit does).
+    void LoadFittingFromMemory(const std::uint8_t* data, std::size_t size, const std::string& name,
+                               int maxWidth, int maxHeight);
     std::vector<std::uint8_t> SaveToMemory() const override;
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TPngImage>(*this); }
     void AssignTo(TBitmap& dest) const override;
     SurfacePtr Render() const override;
     SurfacePtr RenderScaled(int width, int height) const override;
     void Compact() const override;
+    // Shrinks a picture larger than maxWidth x maxHeight to the largest size of its shape that
+    // fits, dropping its full-size pixels; a smaller one stays as it is. The result keeps
+    // straight and drawable pixels of that size and no longer decodes its file again.
+    void ScaleDownToFit(int maxWidth, int maxHeight);
 
 private:
     int FWidth = 0;
@@ -85,7 +94,10 @@ private:
     // decoded again from here when asked for.
     std::shared_ptr<const std::vector<std::uint8_t>> FSource;
     void DecodeSourceAgain() const;
+    void Decode(const std::uint8_t* data, std::size_t size, const std::string& name, int fitWidth,
+                int fitHeight);
     void TakeDecoded(PngDecodeState& decoded, const std::uint8_t* data, std::size_t size);
+    void TakeReduced(PngDecodeState& decoded);
     mutable SurfacePtr FCache;  // premultiplied, built on first draw
     mutable SurfacePtr FScaled; // the last size it was stretched to
 };

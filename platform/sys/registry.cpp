@@ -338,11 +338,14 @@ std::optional<Value> TRegistry::ReadRawValue(const std::string& name)
     return *value;
 }
 
-std::vector<Value> TRegistry::ReadRawValues()
+std::shared_ptr<const std::vector<Value>> TRegistry::ReadRawValues()
 {
     const Key* key;
     auto tree = CurrentTree(key);
-    return key ? key->values : std::vector<Value>{};
+    if (!key)
+        return std::make_shared<const std::vector<Value>>();
+    // The values stay in the snapshot they belong to, which the pointer keeps alive.
+    return std::shared_ptr<const std::vector<Value>>(std::move(tree), &key->values);
 }
 
 Location TRegistry::WritableLocation() const

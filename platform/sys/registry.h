@@ -102,8 +102,9 @@ public:
 
     // A value with its type and raw bytes, for copying values whatever their type.
     std::optional<registry::Value> ReadRawValue(const std::string& name);
-    // Every value of the open key in order, in one pass (a key may hold very many).
-    std::vector<registry::Value> ReadRawValues();
+    // Every value of the open key in order, in one pass and without a copy (a key may hold
+    // very many).
+    std::shared_ptr<const std::vector<registry::Value>> ReadRawValues();
     void WriteRawValue(const std::string& name, std::uint32_t type,
                        const std::vector<std::uint8_t>& data);
 

@@ -171,17 +171,20 @@ public:
         : rootName_(rootName), fileName_(fileName), root_(rootName)
     {}
 
-    Key Run(std::string text)
+    Key Run(const std::string& file)
     {
-        if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF &&
-            static_cast<unsigned char>(text[1]) == 0xFE)
-            text = Utf16ToUtf8(reinterpret_cast<const std::uint8_t*>(text.data()) + 2,
-                               (text.size() - 2) / 2);
-        else if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-            text.erase(0, 3);
+        // Only a UTF-16 file is converted into a copy: a hive can be tens of megabytes.
+        std::string converted;
+        std::size_t pos = 0;
+        if (file.size() >= 2 && static_cast<unsigned char>(file[0]) == 0xFF &&
+            static_cast<unsigned char>(file[1]) == 0xFE)
+            converted = Utf16ToUtf8(reinterpret_cast<const std::uint8_t*>(file.data()) + 2,
+                                    (file.size() - 2) / 2);
+        else if (file.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            pos = 3;
+        const std::string& text = converted.empty() ? file : converted;
 
         bool headerSeen = false;
-        std::size_t pos = 0;
         line_ = 0;
         while (pos < text.size()) {
             std::string logical = NextLine(text, pos);
@@ -364,20 +367,79 @@ private:
     void SetValue(Value value)
     {
         auto [at, fresh] = valueIndex_.try_emplace(current_);
-        auto& index = at->second;
+        NameIndex& index = at->second;
         if (fresh)
             for (std::size_t i = 0; i < current_->values.size(); ++i)
-                index.emplace(UpperName(current_->values[i].name), i);
-        auto [slot, added] = index.emplace(UpperName(value.name), current_->values.size());
-        if (added) {
+                index.Find(current_->values, current_->values[i].name, i);
+        const std::size_t slot = index.Find(current_->values, value.name, current_->values.size());
+        if (slot == current_->values.size()) {
             current_->values.push_back(std::move(value));
         } else {
             // The stored name keeps its first spelling, as on Windows.
-            Value& existing = current_->values[slot->second];
+            Value& existing = current_->values[slot];
             existing.type = value.type;
             existing.data = std::move(value.data);
         }
     }
+
+    // Value names of one key by their case-folded hash, open addressing in one array: a key of
+    // hundreds of thousands of values costs one probe per line, without a node or a folded
+    // copy of each name.
+    class NameIndex {
+    public:
+        // The position of the value named `name`; when there is none, `fresh` is recorded as
+        // its position and returned.
+        std::size_t Find(const std::vector<Value>& values, const std::string& name,
+                         std::size_t fresh)
+        {
+            if ((used_ + 1) * 2 > slots_.size())
+                Grow();
+            const std::uint32_t hash = Hash(name);
+            for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+                Slot& slot = slots_[i];
+                if (slot.position == 0) {
+                    slot = {hash, static_cast<std::uint32_t>(fresh + 1)};
+                    ++used_;
+                    return fresh;
+                }
+                if (slot.hash == hash && SameName(values[slot.position - 1].name, name))
+                    return slot.position - 1;
+            }
+        }
+
+    private:
+        // Half the size of a pointer pair, so the table stays in cache longer; a hive file
+        // cannot hold 2^32 values.
+        struct Slot {
+            std::uint32_t hash = 0;
+            std::uint32_t position = 0; // index + 1; 0 for an empty slot
+        };
+
+        static std::uint32_t Hash(const std::string& name)
+        {
+            std::uint64_t h = 14695981039346656037ull; // FNV-1a
+            for (char c : name)
+                h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
+            return static_cast<std::uint32_t>(h ^ (h >> 32));
+        }
+
+        void Grow()
+        {
+            std::vector<Slot> old(std::max<std::size_t>(16, slots_.size() * 2));
+            old.swap(slots_);
+            for (const Slot& slot : old) {
+                if (slot.position == 0)
+                    continue;
+                std::size_t i = slot.hash & (slots_.size() - 1);
+                while (slots_[i].position != 0)
+                    i = (i + 1) & (slots_.size() - 1);
+                slots_[i] = slot;
+            }
+        }
+
+        std::vector<Slot> slots_;
+        std::size_t used_ = 0;
+    };
 
     std::string QuotedAt(const std::string& text, std::size_t& pos)
     {
@@ -432,7 +494,7 @@ private:
     std::string fileName_;
     Key root_;
     Key* current_ = nullptr;
-    std::unordered_map<const Key*, std::unordered_map<std::string, std::size_t>> valueIndex_;
+    std::unordered_map<const Key*, NameIndex> valueIndex_;
     std::size_t line_ = 0;
 };
 
@@ -522,12 +584,12 @@ CacheEntry LoadFile(HiveFile hive, const std::string& path)
         }
         if (!(StampOf(path) == entry.stamp))
             continue; // replaced while reading: read the new one
-        entry.text = text;
         try {
             entry.tree = std::make_shared<Key>(Parse(text, HiveRootName(hive), path));
         } catch (const StoreError& e) {
             entry.error = e.Message();
         }
+        entry.text = std::move(text);
         return entry;
     }
     throw StoreError(ERROR_BADDB, "The registry file \"" + path + "\" keeps changing");

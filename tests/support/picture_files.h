@@ -232,6 +232,25 @@ inline std::vector<std::uint8_t> OffscreenFramesGif(int count)
     return out;
 }
 
+// The same off-screen frames, each with a colour table of its own (two colours that no other
+// frame has), so that no two frames can share their colours.
+inline std::vector<std::uint8_t> OffscreenFramesGifWithOwnColours(int count)
+{
+    const std::vector<std::uint8_t> one = OffscreenFramesGif(1);
+    const std::size_t header = 13 + 6, control = 8, descriptor = 10;
+    std::vector<std::uint8_t> out(one.begin(), one.begin() + std::ptrdiff_t(header));
+    for (int i = 0; i < count; ++i) {
+        const auto frame = one.begin() + std::ptrdiff_t(header);
+        out.insert(out.end(), frame, frame + std::ptrdiff_t(control + descriptor - 1));
+        out.push_back(0x80); // a table of two colours follows
+        out.insert(out.end(),
+                   {std::uint8_t(i), std::uint8_t(i >> 8), std::uint8_t(i >> 16), 0, 0, 0});
+        out.insert(out.end(), frame + std::ptrdiff_t(control + descriptor), one.end() - 1);
+    }
+    out.push_back(0x3B);
+    return out;
+}
+
 // A progressive JPEG with its last scan repeated until the file holds `scans` more scans.
 inline std::vector<std::uint8_t> JpegWithRepeatedScans(const std::vector<std::uint8_t>& jpeg,
                                                        int scans)

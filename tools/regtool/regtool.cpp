@@ -198,7 +198,8 @@ void PrintKey(TRegistry& reg, const Arguments& args, const std::string& path)
 {
     std::cout << args.rootName << (path.empty() ? "" : "\\" + path) << "\n";
     // One pass over the values: looking each name up again would be quadratic in a big key.
-    for (const registry::Value& value : reg.ReadRawValues()) {
+    const auto values = reg.ReadRawValues();
+    for (const registry::Value& value : *values) {
         if (args.value && !registry::SameName(*args.value, value.name))
             continue;
         std::cout << "    " << (value.name.empty() ? "(Default)" : value.name) << "    "

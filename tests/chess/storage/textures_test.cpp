@@ -290,6 +290,37 @@ TEST_F(TexturesTest, OnlyRegularFilesOfSaneSizeAreRead)
     }
 }
 
+// Pictures larger than they are drawn are kept at the drawn size; one too large to decode at
+// full size fails like a broken picture, without being decoded.
+TEST_F(TexturesTest, PicturesLargerThanTheyAreDrawnAreKeptAtTheDrawnSize)
+{
+    const fs::path big = test_support::TempDir() / "big";
+    fs::create_directories(big);
+    std::vector<std::uint8_t> rgba(std::size_t(512) * 256 * 4);
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        rgba[i] = 3, rgba[i + 3] = 255;
+    const std::vector<std::uint8_t> png = platform::EncodePngRGBA(512, 256, rgba.data(), true);
+    for (const std::string& file : LoadOrder())
+        test_support::WriteFile(big / file, std::string(png.begin(), png.end()));
+
+    // The board and the background fill the window; the rest take a cell of 100 / 940 of it.
+    SetTexturesDrawnSize({100, 94});
+    LoadTextures(textures, big.string(), background);
+    EXPECT_EQ(Ids(), std::vector<int>(LoadOrder().size(), 3));
+    EXPECT_EQ(textures[txBoard]->Width(), 100);
+    EXPECT_EQ(textures[txBoard]->Height(), 50);
+    EXPECT_EQ(background.Width(), 100);
+    for (int slot :
+         {int(txHover), int(txButtonHint), PieceTextureSlot(TPieceColor::White, TPiece::King)}) {
+        EXPECT_EQ(textures[std::size_t(slot)]->Width(), 10) << slot;
+        EXPECT_EQ(textures[std::size_t(slot)]->Height(), 5) << slot;
+    }
+
+    const std::vector<std::uint8_t> huge = test_support::NoisyGreyPng(16384, 4096);
+    test_support::WriteFile(big / "game_board.png", std::string(huge.begin(), huge.end()));
+    EXPECT_THROW(LoadTextures(textures, big.string(), background), platform::Exception);
+}
+
 TEST_F(TexturesTest, PrefetchedPicturesAreTakenOnceAndOnlyForTheirFolder)
 {
     const std::string a = MakeFolder("a", 1);

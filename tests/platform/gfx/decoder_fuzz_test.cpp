@@ -239,9 +239,13 @@ TEST(DecoderFuzz, PaddingFramesAndScansCountAgainstTheBudget)
         {"gif of 1,000 off-screen frames", "gif", test_support::OffscreenFramesGif(1000), "loaded"},
     };
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    // Reaching the frame budget takes minutes in an unoptimised, address-checked build.
+    // Many frames take minutes in an unoptimised, address-checked build. Frames sharing the
+    // screen's colours cost a few words each; 130,000 colour tables of their own reach the
+    // budget.
     cases.push_back({"gif of 130,000 off-screen frames", "gif",
-                     test_support::OffscreenFramesGif(130000), "too many frames"});
+                     test_support::OffscreenFramesGif(130000), "loaded"});
+    cases.push_back({"gif of 130,000 off-screen frames with their own colours", "gif",
+                     test_support::OffscreenFramesGifWithOwnColours(130000), "too many frames"});
 #endif
     for (const Case& c : cases) {
         const std::string result = c.kind == "png"   ? LoadError<TPngImage>(c.file)

@@ -130,6 +130,8 @@ TEST(Pictures, GifDisposalsComposeEachFrame)
     TGIFImage gif;
     gif.LoadFromMemory(bytes.data(), bytes.size(), "disposals.gif");
     ASSERT_EQ(gif.Frames().size(), 5u);
+    // One palette per transparent index of the screen's colours: none, 1 and 0.
+    EXPECT_EQ(gif.Palettes().size(), 3u);
 
     constexpr std::uint32_t R = 0xFFFF0000u, G = 0xFF00FF00u, B = 0xFF0000FFu, K = 0xFF000000u,
                             None = 0;
@@ -153,6 +155,35 @@ TEST(Pictures, GifDisposalsComposeEachFrame)
     const auto* heldPixels =
         reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(held.get()));
     EXPECT_EQ(heldPixels[1], G);
+}
+
+// Frames cost a few words each: equal colour tables are kept once, whichever frames hold them.
+TEST(Pictures, GifFramesShareEqualColourTables)
+{
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> file;
+        std::size_t palettes;
+    } cases[] = {
+        {"screen's colours", test_support::OffscreenFramesGif(1000), 1},
+        {"a table of its own each", test_support::OffscreenFramesGifWithOwnColours(1000), 1000},
+    };
+    for (const auto& c : cases) {
+        TGIFImage gif;
+        gif.LoadFromMemory(c.file.data(), c.file.size(), c.what);
+        EXPECT_EQ(gif.Frames().size(), 1000u) << c.what;
+        EXPECT_EQ(gif.Palettes().size(), c.palettes) << c.what;
+        EXPECT_TRUE(gif.Indices().empty()) << c.what; // off the screen: no pixels
+    }
+    // Tables of their own that repeat are shared like the screen's.
+    auto twice = test_support::OffscreenFramesGifWithOwnColours(2);
+    const std::size_t header = 19, frame = (twice.size() - header - 1) / 2;
+    std::copy_n(twice.begin() + std::ptrdiff_t(header), frame,
+                twice.begin() + std::ptrdiff_t(header + frame));
+    TGIFImage gif;
+    gif.LoadFromMemory(twice.data(), twice.size(), "twice.gif");
+    EXPECT_EQ(gif.Frames().size(), 2u);
+    EXPECT_EQ(gif.Palettes().size(), 1u);
 }
 
 TEST(Pictures, GifTransparencyAndInterlace)
@@ -280,6 +311,56 @@ TEST(Pictures, StretchedPngFollowsItsPixels)
     EXPECT_EQ(stretchedCentre(png), 0xFF0000u);
     png.LoadFromMemory(bytes.data(), bytes.size(), "blue.png");
     EXPECT_EQ(stretchedCentre(png), 0x0000FFu);
+}
+
+// A picture scaled down to fit keeps its shape, its colours and whether it has alpha; one that
+// fits already is left alone.
+TEST(Pictures, PngScaledDownToFitKeepsShapeColoursAndAlpha)
+{
+    for (const bool alpha : {true, false}) {
+        SCOPED_TRACE(alpha ? "alpha" : "opaque");
+        std::vector<std::uint8_t> rgba;
+        for (int i = 0; i < 400 * 100; ++i)
+            rgba.insert(rgba.end(), {200, 100, 50, std::uint8_t(alpha ? 128 : 255)});
+        const auto file = EncodePngRGBA(400, 100, rgba.data(), alpha);
+        TPngImage png;
+        png.LoadFromMemory(file.data(), file.size(), "wide.png");
+        png.ScaleDownToFit(1000, 1000);
+        EXPECT_EQ(png.Width(), 400);
+
+        png.ScaleDownToFit(100, 60);
+        // The same, reduced while its rows are read.
+        TPngImage read;
+        read.LoadFittingFromMemory(file.data(), file.size(), "wide.png", 100, 60);
+        for (const TPngImage* image : {&png, &read}) {
+            EXPECT_EQ(image->Width(), 100);
+            EXPECT_EQ(image->Height(), 25);
+            EXPECT_EQ(image->TransparencyMode() != TPNGTransparencyMode::ptmNone, alpha);
+            const std::uint8_t* pixel = image->RGBARow(12) + 50 * 4;
+            EXPECT_NEAR(pixel[0], 200, 2);
+            EXPECT_NEAR(pixel[1], 100, 2);
+            EXPECT_NEAR(pixel[2], 50, 2);
+            EXPECT_NEAR(pixel[3], alpha ? 128 : 255, 1);
+            EXPECT_EQ(DrawnPixel(*image, 50, 12) >> 24, alpha ? 128u : 255u);
+        }
+    }
+    // Reading reduced averages what each pixel covers: a 1-bit grey picture of black and white
+    // columns turns mid grey; transparent pixels add no colour.
+    std::vector<std::uint8_t> rows;
+    for (int y = 0; y < 64; ++y)
+        rows.insert(rows.end(), {0, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55});
+    const auto stripes = test_support::PngFile(64, 64, 1, 0, rows);
+    TPngImage grey;
+    grey.LoadFittingFromMemory(stripes.data(), stripes.size(), "stripes.png", 8, 8);
+    EXPECT_EQ(grey.Width(), 8);
+    EXPECT_EQ(DrawnPixel(grey, 3, 3), 0xFF808080u);
+    const std::vector<std::uint8_t> half = {255, 0, 0, 255, 0, 0, 255, 0};
+    const auto file = EncodePngRGBA(2, 1, half.data(), true);
+    TPngImage red;
+    red.LoadFittingFromMemory(file.data(), file.size(), "half.png", 1, 1);
+    EXPECT_EQ(red.RGBARow(0)[0], 255);
+    EXPECT_EQ(red.RGBARow(0)[2], 0);
+    EXPECT_NEAR(red.RGBARow(0)[3], 128, 1);
 }
 
 TEST(Pictures, CompactedPngDrawsCopiesAndSavesAsBefore)

@@ -589,8 +589,32 @@ TEST(RegistryStore, AllValuesOfAKeyComeInOnePass)
                                   {std::uint8_t(i), std::uint8_t(i >> 8), 0, 0}});
         return true;
     });
-    const std::vector<registry::Value> values = reg.ReadRawValues();
+    const std::vector<registry::Value> values = *reg.ReadRawValues();
     ASSERT_EQ(values.size(), 20000u);
     EXPECT_EQ(values[12345].name, "v12345");
     EXPECT_EQ(values[12345].data, (std::vector<std::uint8_t>{0x39, 0x30, 0, 0}));
+}
+
+// A file that repeats the names of a big key in another case keeps one value per name, at its
+// first place and spelling, with the last data; a value deleted in between comes back last.
+TEST(RegistryStore, RepeatedNamesOfABigKeyKeepTheirFirstPlace)
+{
+    std::string text =
+        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Big]\n";
+    for (int i = 0; i < 3000; ++i)
+        text += "\"Name" + std::to_string(i) + "\"=dword:1\n";
+    text += "\"Name7\"=-\n";
+    for (int i = 0; i < 3000; ++i)
+        text += "\"NAME" + std::to_string(i) + "\"=dword:2\n";
+    test_support::WriteFile(UserFile(), text);
+
+    TRegistry reg(KEY_READ);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Big", false));
+    const auto values = reg.ReadRawValues();
+    ASSERT_EQ(values->size(), 3000u);
+    EXPECT_EQ((*values)[0].name, "Name0");
+    EXPECT_EQ((*values)[2998].name, "Name2999");
+    EXPECT_EQ((*values)[2999].name, "NAME7");
+    for (const registry::Value& value : *values)
+        ASSERT_EQ(value.data, (std::vector<std::uint8_t>{2, 0, 0, 0})) << value.name;
 }
