@@ -349,6 +349,10 @@ TEST_F(MenuStreamTest, AFormFileWithAMenuReadsWritesAndReadsBackTheSame)
     }
     ExpectSameItems(*first->Menu1, *second->Menu1);
     EXPECT_EQ(WriteForm(second), written);
+
+    // A control does not keep a freed menu.
+    second->Menu1->Free();
+    EXPECT_EQ(second->Button1->PopupMenu(), nullptr);
     second->Free();
     first->Free();
 }
