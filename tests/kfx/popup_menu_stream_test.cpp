@@ -326,6 +326,16 @@ TEST_F(MenuStreamTest, BadItemDataIsRefusedAndTheItemsStay)
                                        "bad.dfm");
     EXPECT_FALSE(r.Ok);
     EXPECT_EQ(r.Error, "bad.dfm:3: Item: the data ends inside the item count");
+    const TFormReadResult point = ReadForm(window,
+                                           "object F: TMenuTestForm\n  object Button1: FXButton\n"
+                                           "    Position.Point = {0102}\n  end\nend\n",
+                                           "bad.dfm");
+    EXPECT_EQ(point.Error, "bad.dfm:3: Point: 8 bytes expected, 2 found");
+    const TFormReadResult bitmap = ReadForm(window,
+                                            "object F: TMenuTestForm\n  object Button1: FXButton\n"
+                                            "    Image.SelectBitmap.Data = {0102}\n  end\nend\n",
+                                            "bad.dfm");
+    EXPECT_EQ(bitmap.Error.rfind("bad.dfm:3: ", 0), 0u) << bitmap.Error;
     window->Free();
 }
 
