@@ -112,7 +112,7 @@ void FXPointGeneric::DefineProperties(TClassBuilder<FXPointGeneric>& c)
 
 FXIconSelect::FXIconSelect(TPersistent* owner)
     : FXPersistent(owner), FPicture(std::make_unique<TStreamedPicture>(this)),
-      FBitMap(std::make_unique<TBitmap>())
+      FBitMap(std::make_unique<TStreamedBitmap>(this))
 {}
 
 FXIconSelect::~FXIconSelect() = default;
@@ -123,6 +123,8 @@ void FXIconSelect::DefineProperties(TClassBuilder<FXIconSelect>& c)
     c.Enum("IconType", &FXIconSelect::IconType, &FXIconSelect::SetIconType)
         .Default(FXIconType::SegoeIcon);
     c.Class("SelectPicture", &FXIconSelect::SelectPicture, &FXIconSelect::SetSelectPicture);
+    c.Class("SelectBitmap", &FXIconSelect::StreamedBitmap,
+            [](FXIconSelect* o, TStreamedBitmap* v) { o->SetSelectBitmap(v ? *v : TBitmap()); });
     c.String("SelectSegoe", &FXIconSelect::SelectSegoe, &FXIconSelect::SetSelectSegoe)
         .Default(std::string(kDefaultSegoe));
     c.Integer("SelectImageIndex", &FXIconSelect::SelectImageIndex,
@@ -175,7 +177,7 @@ void FXIconSelect::Assign(const TPersistent* source)
     FEnabled = from->FEnabled;
     FType = from->FType;
     FPicture->Assign(static_cast<const TPersistent*>(from->FPicture.get()));
-    *FBitMap = *from->FBitMap;
+    *FBitMap = static_cast<const TBitmap&>(*from->FBitMap);
     FSegoeText = from->FSegoeText;
     FImageIndex = from->FImageIndex;
 }

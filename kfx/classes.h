@@ -123,6 +123,7 @@ public:
     void SetSelectPicture(const platform::TStreamedPicture* v);
     const platform::TBitmap& SelectBitmap() const { return *FBitMap; }
     void SetSelectBitmap(const platform::TBitmap& v);
+    platform::TStreamedBitmap* StreamedBitmap() const { return FBitMap.get(); }
     const std::string& SelectSegoe() const { return FSegoeText; }
     void SetSelectSegoe(const std::string& v);
     int SelectImageIndex() const { return FImageIndex; }
@@ -146,7 +147,7 @@ private:
     bool FEnabled = false;
     FXIconType FType = FXIconType::SegoeIcon;
     std::unique_ptr<platform::TStreamedPicture> FPicture;
-    std::unique_ptr<platform::TBitmap> FBitMap;
+    std::unique_ptr<platform::TStreamedBitmap> FBitMap;
     std::string FSegoeText = kDefaultSegoe;
     int FImageIndex = 0;
 };

@@ -7,6 +7,7 @@
 #include "kfx/popup_menu.h"
 #include "kfx/theme_manager.h"
 #include "platform/core/application_core.h"
+#include "platform/core/exceptions.h"
 #include "platform/gfx/gdiplus.h"
 #include "platform/ui/keys.h"
 
@@ -76,6 +77,33 @@ FXWindowsControl::FXWindowsControl(TComponent* owner)
 
 FXWindowsControl::~FXWindowsControl() { AppCore().RemovePosted(this); }
 
+void FXControlPosition::DefineProperties(TClassBuilder<FXControlPosition>& c)
+{
+    c.Binary("Point", &FXControlPosition::PointData, &FXControlPosition::SetPointData);
+}
+
+std::vector<std::uint8_t> FXControlPosition::PointData() const
+{
+    std::vector<std::uint8_t> data;
+    for (const int v : {GetX(), GetY()})
+        for (int shift = 0; shift < 32; shift += 8)
+            data.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> shift));
+    return data;
+}
+
+void FXControlPosition::SetPointData(const std::vector<std::uint8_t>& data)
+{
+    if (data.size() != 8)
+        throw EReadError("Point: 8 bytes expected, " + std::to_string(data.size()) + " found");
+    auto at = [&](std::size_t i) {
+        std::uint32_t v = 0;
+        for (int b = 3; b >= 0; --b)
+            v = (v << 8) | data[i + static_cast<std::size_t>(b)];
+        return static_cast<std::int32_t>(v);
+    };
+    SetPoint({at(0), at(4)});
+}
+
 void FXWindowsControl::DefineProperties(TClassBuilder<FXWindowsControl>& c)
 {
     c.Boolean("Transparent", &FXWindowsControl::Transparent, &FXWindowsControl::SetTransparent)
@@ -84,6 +112,7 @@ void FXWindowsControl::DefineProperties(TClassBuilder<FXWindowsControl>& c)
     c.Class("MarginsFill", &FXWindowsControl::MarginsFill, &FXWindowsControl::SetMarginsFill);
     c.Class("Size", &FXWindowsControl::Size, &FXWindowsControl::SetSize);
     c.Class("Position", &FXWindowsControl::Position, &FXWindowsControl::SetPosition);
+    c.Class("PopupMenu", &FXWindowsControl::PopupMenu, &FXWindowsControl::SetPopupMenu);
 }
 
 // ---- Properties --------------------------------------------------------------------------------
@@ -452,6 +481,22 @@ void FXWindowsControl::UpdateScale(double Scaling)
     FTextFont->SetHeight(static_cast<int>(std::lround(FTextFont->Height() * Scaling)));
     FPadding->ScaleChanged(Scaling);
     FMargins->ScaleChanged(Scaling);
+}
+
+void FXWindowsControl::SetPopupMenu(FXPopupMenu* v)
+{
+    if (FPopupMenu)
+        RemoveFreeNotification(FPopupMenu);
+    FPopupMenu = v;
+    if (v)
+        FreeNotification(v);
+}
+
+void FXWindowsControl::Notification(TComponent* component, TOperation operation)
+{
+    FXCustomControl::Notification(component, operation);
+    if (operation == opRemove && component == FPopupMenu)
+        FPopupMenu = nullptr;
 }
 
 void FXWindowsControl::OpenPopupMenu(int X, int Y)

@@ -62,6 +62,11 @@ public:
     void SetX(int value) override { FParent->SetLeft(value); }
     void SetY(int value) override { FParent->SetTop(value); }
 
+    static void DefineProperties(platform::TClassBuilder<FXControlPosition>& c);
+    // The point as stored: X then Y, each 32-bit little-endian.
+    std::vector<std::uint8_t> PointData() const;
+    void SetPointData(const std::vector<std::uint8_t>& data);
+
 private:
     platform::TControl* FParent;
 };
@@ -98,7 +103,9 @@ public:
     platform::TStreamedFont* TextFont() const { return FTextFont.get(); }
     void SetTextFont(platform::TStreamedFont* v) { FTextFont->Assign(v); }
     FXPopupMenu* PopupMenu() const { return FPopupMenu; }
-    void SetPopupMenu(FXPopupMenu* v) { FPopupMenu = v; }
+    // Forgotten when the menu is freed first.
+    void SetPopupMenu(FXPopupMenu* v);
+    void Notification(platform::TComponent* component, platform::TOperation operation) override;
     bool AutoFocusLine() const { return FAutoFocusLine; }
     bool HasEnteredTab() const { return FHasEnteredTab; }
     bool Created() const { return FCreated; }

@@ -642,6 +642,9 @@ void FXPopupComponent::ExecuteItem(int Index)
 
 void FXPopupItem::DefineProperties(TClassBuilder<FXPopupItem>& c)
 {
+    c.Event("OnClick", &FXPopupItem::OnClick);
+    c.Event("OnHover", &FXPopupItem::OnHover);
+    c.Event("OnCheck", &FXPopupItem::OnCheck);
     c.String("Text", &FXPopupItem::Text, &FXPopupItem::SetText);
     c.String("Hint", &FXPopupItem::Hint, &FXPopupItem::SetHint);
     c.Class("Image", &FXPopupItem::Image, &FXPopupItem::SetImage);
@@ -652,8 +655,10 @@ void FXPopupItem::DefineProperties(TClassBuilder<FXPopupItem>& c)
     c.Boolean("RadioItem", &FXPopupItem::RadioItem, &FXPopupItem::SetRadioItem).Default(false);
     c.Boolean("IsDefault", &FXPopupItem::IsDefault, &FXPopupItem::SetIsDefault).Default(false);
     c.Boolean("Visible", &FXPopupItem::Visible, &FXPopupItem::SetVisible).Default(true);
+    c.Class("Items", [](FXPopupItem* o) { return &o->Items(); });
     c.Boolean("IsSeparator", &FXPopupItem::IsSeparator, &FXPopupItem::SetIsSeparator)
         .Default(false);
+    c.Integer("MenuIndex", &FXPopupItem::MenuIndex);
 }
 
 int FXPopupItem::MenuIndex() const
@@ -699,6 +704,10 @@ void FXPopupMenu::DefineProperties(TClassBuilder<FXPopupMenu>& c)
         .Default(true);
     c.Boolean("EnableRadius", &FXPopupMenu::EnableRadius, &FXPopupMenu::SetEnableRadius)
         .Default(true);
+    c.Class("Items", [](FXPopupMenu* o) { return &o->Items(); });
+    c.Event("OnPopup", &FXPopupMenu::OnPopup);
+    c.Event("OnBeforePopup", &FXPopupMenu::OnBeforePopup);
+    c.Event("OnItemClick", &FXPopupMenu::OnItemClick);
     c.Boolean("CloseOnCheck", &FXPopupMenu::GetCloseOnCheck, &FXPopupMenu::SetCloseOnCheck)
         .Default(false);
     c.Boolean("CloseOnExecute", &FXPopupMenu::GetCloseOnExecute, &FXPopupMenu::SetCloseOnExecute)

@@ -50,7 +50,22 @@ public:
     FXPopupItem* GetItem(int AIndex) const;
     FXPopupItem* operator[](int AIndex) const { return GetItem(AIndex); }
 
+    // ---- Streaming ("Item") ----------------------------------------------------------------
+    // A 32-bit little-endian count, then per item a 32-bit little-endian length and the item in
+    // the form-file text syntax (sub-items nest through its own Items.Item). Handlers are named
+    // as methods of the form that holds the menu.
+    static void DefineProperties(platform::TClassBuilder<FXPopupItems>& c);
+    void SaveToStream(std::vector<std::uint8_t>& Stream) const;
+    // Replaces the items; data that does not fit raises EReadError and keeps the items as
+    // they were.
+    void LoadFromStream(const std::vector<std::uint8_t>& Stream);
+    bool HasItems() const { return !FItems.empty(); }
+
 private:
+    // The component whose methods the items' handlers name: the owner of the root menu, or the
+    // root menu itself when it has none.
+    platform::TComponent* HandlerRoot() const;
+
     platform::TComponent* FOwner;
     std::vector<FXPopupItem*> FItems;
 };

@@ -29,7 +29,7 @@ std::string Describe(const TComponent* c)
 
 class Reader {
 public:
-    Reader(TComponent* root) : FRoot(root) {}
+    Reader(TComponent* root, TComponent* handlerRoot) : FRoot(root), FHandlerRoot(handlerRoot) {}
 
     void Read(const TFormObject& object)
     {
@@ -164,12 +164,12 @@ private:
 
         if (value.ValueKind == TFormValue::Kind::Ident && !SameText(value.Text, "nil")) {
             if (prop.Kind == TTypeKind::Method) {
-                const TMethodInfo* handler = FindMethod(FRoot, value.Text);
+                const TMethodInfo* handler = FindMethod(FHandlerRoot, value.Text);
                 if (!handler)
                     Fail(p.Line, "handler " + value.Text + " for " + p.Path + " not found in " +
-                                     FRoot->ClassName());
+                                     FHandlerRoot->ClassName());
                 At(p.Line, [&] {
-                    SetPropValue(target.Instance, prop, Variant(TMethodRef{FRoot, handler}));
+                    SetPropValue(target.Instance, prop, Variant(TMethodRef{FHandlerRoot, handler}));
                 });
                 return;
             }
@@ -236,8 +236,9 @@ private:
     void ResolveFixups()
     {
         for (const Fixup& f : FFixups) {
-            TComponent* target =
-                SameText(f.Name, FRoot->Name()) ? FRoot : FRoot->FindComponent(f.Name);
+            TComponent* target = SameText(f.Name, FHandlerRoot->Name())
+                                     ? FHandlerRoot
+                                     : FHandlerRoot->FindComponent(f.Name);
             if (!target)
                 Fail(f.Line, "component " + f.Name + " for " + f.Prop->Name + " not found");
             At(f.Line, [&] { SetPropValue(f.Instance, *f.Prop, Variant(target)); });
@@ -255,6 +256,7 @@ private:
     }
 
     TComponent* FRoot;
+    TComponent* FHandlerRoot;
     std::vector<TComponent*> FCreated;
     std::vector<std::pair<TComponent*, int>> FLoaded;
     std::vector<const TFieldInfo*> FFields;
@@ -265,8 +267,14 @@ private:
 
 TFormReadResult ReadForm(TComponent* root, std::string_view text, const std::string& fileName)
 {
+    return ReadComponent(root, text, fileName, root);
+}
+
+TFormReadResult ReadComponent(TComponent* root, std::string_view text, const std::string& fileName,
+                              TComponent* handlerRoot)
+{
     TFormReadResult result;
-    if (!root) {
+    if (!root || !handlerRoot) {
         result.Error = fileName + ":1: no form to read into";
         return result;
     }
@@ -276,7 +284,7 @@ TFormReadResult ReadForm(TComponent* root, std::string_view text, const std::str
         return result;
     }
     try {
-        Reader(root).Read(parsed.Root);
+        Reader(root, handlerRoot).Read(parsed.Root);
         result.Ok = true;
     } catch (const ReadFailure& e) {
         result.Error = fileName + ":" + std::to_string(e.Line) + ": " + e.what();

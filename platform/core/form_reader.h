@@ -25,6 +25,11 @@ struct TFormReadResult {
 
 TFormReadResult ReadForm(TComponent* root, std::string_view text, const std::string& fileName);
 
+// The same for a component streamed on its own (a menu item inside its menu's data): handler
+// names and component references are looked up in handlerRoot, the form that holds it.
+TFormReadResult ReadComponent(TComponent* root, std::string_view text, const std::string& fileName,
+                              TComponent* handlerRoot);
+
 // The same, raising EReadError with the message.
 void LoadForm(TComponent* root, std::string_view text, const std::string& fileName);
 

@@ -356,6 +356,14 @@ std::function<R(A...)> BindMember(F pm, T* target, R (*)(A...))
 {
     return [pm, target](A... args) -> R { return (target->*pm)(std::forward<A>(args)...); };
 }
+
+// A handler bound by name keeps the name's record, so that a writer can name it again.
+template <class Sig> struct NamedHandler;
+template <class R, class... A> struct NamedHandler<R(A...)> {
+    std::function<R(A...)> Fn;
+    TMethodRef Ref;
+    R operator()(A... args) const { return Fn(std::forward<A>(args)...); }
+};
 } // namespace detail
 
 template <class T> class TClassBuilder {
@@ -468,8 +476,14 @@ public:
         TPropInfo p = Base(std::move(name), TTypeKind::Method);
         p.EventType = typeid(Fn);
         p.EventTypeName = p.EventType.name();
+        // A handler set from code rather than by name reads as a reference without a name.
         p.Getter = [member](TObject* o) {
-            return (static_cast<T*>(o)->*member) ? Variant(TMethodRef{}) : Variant();
+            const Fn& slot = static_cast<T*>(o)->*member;
+            if (!slot)
+                return Variant();
+            if (const auto* named = slot.template target<detail::NamedHandler<Sig>>())
+                return Variant(named->Ref);
+            return Variant(TMethodRef{});
         };
         p.Setter = [member](TObject* o, const Variant& v) {
             Fn& slot = static_cast<T*>(o)->*member;
@@ -478,7 +492,10 @@ public:
                 return;
             }
             TMethodRef ref = v.AsMethod();
-            slot = ref.Info ? std::any_cast<Fn>(ref.Info->Bind(ref.Data)) : nullptr;
+            if (ref.Info)
+                slot = detail::NamedHandler<Sig>{std::any_cast<Fn>(ref.Info->Bind(ref.Data)), ref};
+            else
+                slot = nullptr;
         };
         return TPropBuilder(FInfo.AddProperty(std::move(p)));
     }

@@ -8,6 +8,7 @@ namespace platform {
 
 PLATFORM_DEFINE_CLASS(TStreamedFont)
 PLATFORM_DEFINE_CLASS(TStreamedPicture)
+PLATFORM_DEFINE_CLASS(TStreamedBitmap)
 
 void TStreamedPicture::DefineProperties(TClassBuilder<TStreamedPicture>& c)
 {
@@ -39,6 +40,26 @@ std::vector<std::uint8_t> TStreamedPicture::Data() const
     const std::vector<std::uint8_t> bytes = g->SaveToMemory();
     data.insert(data.end(), bytes.begin(), bytes.end());
     return data;
+}
+
+void TStreamedBitmap::DefineProperties(TClassBuilder<TStreamedBitmap>& c)
+{
+    c.Binary("Data", &TStreamedBitmap::Data, &TStreamedBitmap::SetData);
+}
+
+std::vector<std::uint8_t> TStreamedBitmap::Data() const
+{
+    if (Empty())
+        return {};
+    return SaveToMemory();
+}
+
+void TStreamedBitmap::SetData(const std::vector<std::uint8_t>& data)
+{
+    if (data.empty())
+        Clear();
+    else
+        LoadFromMemory(data.data(), data.size(), "Bitmap.Data");
 }
 
 } // namespace platform

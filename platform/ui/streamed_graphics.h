@@ -7,6 +7,7 @@
 
 #include "platform/core/reflection.h"
 #include "platform/gfx/gdi_objects.h"
+#include "platform/gfx/graphics.h"
 #include "platform/gfx/picture.h"
 
 namespace platform {
@@ -37,6 +38,28 @@ public:
     // The stored form: a length byte, the graphic's class name, then its file data.
     std::vector<std::uint8_t> Data() const;
     void SetData(const std::vector<std::uint8_t>& data) { LoadFromStoredData(data); }
+
+private:
+    TPersistent* FOwner;
+};
+
+// A bitmap as a streamed sub-object: its pixels are stored as PNG data ("Bitmap.Data").
+class TStreamedBitmap : public TPersistent, public TBitmap {
+    PLATFORM_CLASS(TStreamedBitmap, TPersistent)
+public:
+    explicit TStreamedBitmap(TPersistent* owner = nullptr) : FOwner(owner) {}
+    static void DefineProperties(TClassBuilder<TStreamedBitmap>& c);
+
+    TStreamedBitmap& operator=(const TBitmap& other)
+    {
+        TBitmap::operator=(other);
+        return *this;
+    }
+    TPersistent* GetOwner() const override { return FOwner; }
+
+    // Empty for an empty bitmap.
+    std::vector<std::uint8_t> Data() const;
+    void SetData(const std::vector<std::uint8_t>& data);
 
 private:
     TPersistent* FOwner;

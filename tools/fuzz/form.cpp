@@ -1,11 +1,14 @@
 // Feeds arbitrary text to the form file parser and to the form reader with the real controls on
-// a real form (headless backend): a refusal names file and line, nothing crashes or leaks.
+// a real form (headless backend), the fluent menu's binary item data included: a refusal names file
+// and line, nothing crashes or leaks.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "kfx/button.h"
+#include "kfx/popup_menu.h"
 #include "platform/core/form_parser.h"
 #include "platform/core/form_reader.h"
 #include "platform/ui/forms.h"
@@ -21,6 +24,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     platform::TLabel::StaticClass();
     platform::TButton::StaticClass();
     platform::TPanel::StaticClass();
+    kfx::FXPopupMenu::StaticClass();
+    kfx::FXButton::StaticClass();
     return 0;
 }
 
