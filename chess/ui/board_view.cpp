@@ -7,6 +7,7 @@
 #include "chess/ui/game_form.h"
 #include "chess/ui/game_options_form.h"
 #include "chess/ui/move_text.h"
+#include "platform/gfx/surface_scale.h"
 #include "platform/ui/keys.h"
 #include "tav/gdi.h"
 
@@ -36,6 +37,13 @@ int FrameBrightness(const platform::TBitmap& Bitmap, int Margin)
         }
     }
     return count ? static_cast<int>(sum / count) : 0;
+}
+
+// The device pixels a logical rectangle of a scaled bitmap covers.
+TRect DeviceRect(const platform::SurfaceScale& G, const TRect& R)
+{
+    return platform::Rect(G.DeviceX(R.Left), G.DeviceY(R.Top), G.DeviceX(R.Right),
+                          G.DeviceY(R.Bottom));
 }
 
 } // namespace
@@ -95,10 +103,12 @@ void TBoardView::TurnByHand()
 
 void TBoardView::RenderFrame(platform::TBitmap& Bitmap)
 {
-    const int w = Bitmap.Width();
-    const int h = Bitmap.Height();
+    // Logical size; the pixels behind it may be more (a scaled screen).
+    const platform::SurfaceScale g = platform::GetSurfaceScale(Bitmap.Surface());
+    const int w = g.width;
+    const int h = g.height;
     FFrame.SetPixelFormat(platform::TPixelFormat::pf32bit);
-    FFrame.SetSize(w, h);
+    platform::SetLogicalSize(FFrame, w, h, g.scale);
     platform::TCanvas& c = FFrame.Canvas();
     c.Brush().SetStyle(platform::TBrushStyle::bsSolid);
     c.Brush().SetColor(BoardKeyColor);
@@ -112,7 +122,8 @@ void TBoardView::RenderFrame(platform::TBitmap& Bitmap)
     }
 
     if (Options.ShowCoordinates && FMapping.Cell > 0) {
-        const bool darkFrame = FrameBrightness(FFrame, FMapping.Margin) < 128;
+        const bool darkFrame =
+            FrameBrightness(FFrame, platform::DeviceLength(FMapping.Margin, g.scale)) < 128;
         platform::TFont& font = c.Font();
         font.SetName("DejaVu Sans");
         font.SetStyle(platform::TFontStyles{platform::fsBold});
@@ -188,10 +199,13 @@ void TBoardView::DrawUnderPiece(platform::TBitmap& Bitmap, TPoint Cell, const TR
     const bool check = Cell == FCheckedKing;
     if (!last && !check)
         return;
-    const TRect r = platform::Intersect(R, platform::Rect(0, 0, Bitmap.Width(), Bitmap.Height()));
-    const double cx = R.Left + R.Width() / 2.0;
-    const double cy = R.Top + R.Height() / 2.0;
-    const double radius = R.Width() * 0.6;
+    // The tint and the glow are worked out per device pixel.
+    const platform::SurfaceScale g = platform::GetSurfaceScale(Bitmap.Surface());
+    const TRect r = platform::Intersect(DeviceRect(g, R),
+                                        platform::Rect(0, 0, Bitmap.Width(), Bitmap.Height()));
+    const double cx = g.offsetX + (R.Left + R.Width() / 2.0) * g.scale;
+    const double cy = g.offsetY + (R.Top + R.Height() / 2.0) * g.scale;
+    const double radius = R.Width() * 0.6 * g.scale;
     for (int y = r.Top; y < r.Bottom; ++y) {
         std::uint8_t* row = Bitmap.ScanLine(y);
         for (int x = r.Left; x < r.Right; ++x) {
@@ -218,6 +232,7 @@ void TBoardView::DrawUnderPiece(platform::TBitmap& Bitmap, TPoint Cell, const TR
 
 void TBoardView::PictureChanged(const platform::TBitmap& Bitmap, const TRect& R)
 {
+    // The picture keeps the bitmap's device pixels, so it is drawn 1:1 on the scaled screen.
     const int w = Bitmap.Width();
     const int h = Bitmap.Height();
     if (FPicture.Width() != w || FPicture.Height() != h ||
@@ -228,7 +243,8 @@ void TBoardView::PictureChanged(const platform::TBitmap& Bitmap, const TRect& R)
     }
     // The key colour is cut out once here, not on every paint.
     const std::uint32_t key = 125u << 16 | 173u << 8 | 228u;
-    const TRect r = platform::Intersect(R, platform::Rect(0, 0, w, h));
+    const TRect r = platform::Intersect(DeviceRect(platform::GetSurfaceScale(Bitmap.Surface()), R),
+                                        platform::Rect(0, 0, w, h));
     for (int y = r.Top; y < r.Bottom; ++y) {
         const auto* src = reinterpret_cast<const std::uint32_t*>(Bitmap.ScanLine(y));
         auto* dst = reinterpret_cast<std::uint32_t*>(FPicture.ScanLine(y));
@@ -293,8 +309,9 @@ void TBoardView::PaintPieces(platform::TCanvas& Canvas)
                 .count() /
             TPieceAnimation::DurationMs;
         if (t < 1.0)
-            Canvas.Draw(FMapping.Board.Left, FMapping.Board.Top, FFadeFrom,
-                        static_cast<std::uint8_t>(std::lround(255 * (1.0 - std::max(t, 0.0)))));
+            Canvas.StretchDraw(
+                FMapping.Board, FFadeFrom,
+                static_cast<std::uint8_t>(std::lround(255 * (1.0 - std::max(t, 0.0)))));
     }
     if (!FAnimation.Running())
         return;

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "chess/ui/game_form.h"
+#include "platform/gfx/surface_scale.h"
+#include "platform/ui/display_scale.h"
 #include "tav/gdi.h"
 
 namespace chess {
@@ -65,7 +67,8 @@ void TGameForm::DrawBoardBitmap()
 {
     const int w = std::max(1, FBoardRect.Width());
     const int h = std::max(1, FBoardRect.Height());
-    FBoardBitmap.SetSize(w, h);
+    // Device pixels under a logical canvas: pieces and letters are drawn at screen resolution.
+    platform::SetLogicalSize(FBoardBitmap, w, h, platform::DisplayScale());
     FBoardBitmap.SetTransparentColor(BoardKeyColor);
     FBoardBitmap.SetTransparent(true);
     // The key colour, the texture and the coordinates.
@@ -148,8 +151,8 @@ void TGameForm::DrawBoxPaint(TObject*)
              << ", Turn: " << static_cast<int>(FGame.Turn);
         c.TextOut(20, area.Height() - c.TextHeight("A"), text.str());
     }
-    // The board bitmap with its key colour already cut out.
-    c.Draw(FBoardRect.Left, FBoardRect.Top, FBoardView.Picture());
+    // The board bitmap with its key colour already cut out, at device size: copied 1:1.
+    c.StretchDraw(FBoardRect, FBoardView.Picture());
     FBoardView.PaintPieces(c);
     PaintMoveList(c);
     PaintClocks(c);

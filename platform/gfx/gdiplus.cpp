@@ -1,5 +1,6 @@
 #include "platform/gfx/gdiplus.h"
 #include "platform/gfx/scale_filter.h"
+#include "platform/gfx/surface_scale.h"
 
 #include <cairo.h>
 
@@ -180,8 +181,10 @@ Image Image::FromPremultiplied(const TBitmap& bitmap)
         return image;
     cairo_surface_flush(bitmap.Surface());
     image.FSurface.reset(cairo_surface_reference(bitmap.Surface()));
-    image.FWidth = bitmap.Width();
-    image.FHeight = bitmap.Height();
+    // A bitmap at a display scale is its logical size; cairo maps it onto its device pixels.
+    const SurfaceScale g = GetSurfaceScale(bitmap.Surface());
+    image.FWidth = g.width;
+    image.FHeight = g.height;
     return image;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include "platform/gfx/graphics.h"
+
 namespace platform {
 
 namespace {
@@ -30,6 +32,20 @@ SurfaceScale GetSurfaceScale(cairo_surface_t* surface)
         return *s;
     return {1.0, 0.0, 0.0, cairo_image_surface_get_width(surface),
             cairo_image_surface_get_height(surface)};
+}
+
+void SetLogicalSize(TBitmap& bitmap, int width, int height, double scale)
+{
+    bitmap.SetSize(DeviceLength(width, scale), DeviceLength(height, scale));
+    cairo_surface_t* surface = bitmap.Surface();
+    if (!surface)
+        return;
+    const SurfaceScale now = GetSurfaceScale(surface);
+    if (now.scale == scale && now.width == width && now.height == height)
+        return;
+    // A new surface has no context yet; an old one drops its context, which read the old scale.
+    bitmap.Canvas().SetTarget(surface);
+    SetSurfaceScale(surface, {scale, 0.0, 0.0, width, height});
 }
 
 } // namespace platform

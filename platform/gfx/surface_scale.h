@@ -11,6 +11,8 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform {
 
+class TBitmap;
+
 struct SurfaceScale {
     double scale = 1.0;
     // Where logical (0, 0) lies on the surface, in device pixels.
@@ -34,5 +36,9 @@ inline int DeviceLength(int logical, double scale)
 void SetSurfaceScale(cairo_surface_t* surface, const SurfaceScale& value);
 // Scale 1 and the pixel size for a surface never marked.
 SurfaceScale GetSurfaceScale(cairo_surface_t* surface);
+
+// Sizes an off-screen bitmap to show a logical width x height at `scale`: its pixels are device
+// pixels, its canvas draws in logical ones. Scale 1 leaves a plain bitmap of that size.
+void SetLogicalSize(TBitmap& bitmap, int width, int height, double scale);
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/gfx/color.h"
+#include "platform/gfx/surface_scale.h"
 #include "platform/ui/forms.h"
 #include "tav/color_utils.h"
 #include "tav/gdi.h"
@@ -62,10 +63,12 @@ void CButton::Paint()
         FPen->Color = ColorToRGB(Color());
     }
 
-    // 3. The border is the whole bitmap in the pen colour.
+    // 3. The border is the whole bitmap in the pen colour. The bitmaps have the pixels of the
+    // surface they end on (a scaled screen's device pixels), so the face is drawn sharp there.
+    const double scale = GetSurfaceScale(Canvas().Target()).scale;
     TBitmap bmp;
     bmp.SetPixelFormat(TPixelFormat::pf32bit);
-    bmp.SetSize(W, H);
+    SetLogicalSize(bmp, W, H, scale);
     TCanvas& c = bmp.Canvas();
     TColor border = FPen->Color;
     if (FPen->EnableAlternativeColors) {
@@ -308,7 +311,7 @@ void CButton::Paint()
     // 18. Compose, shrunk by the press animation, and copy in one go.
     TBitmap out;
     out.SetPixelFormat(TPixelFormat::pf32bit);
-    out.SetSize(W, H);
+    SetLogicalSize(out, W, H, scale);
     out.Canvas().Brush().SetColor(ColorToRGB(Color()));
     out.Canvas().FillRect(Rect(0, 0, W, H));
     DrawBitmapAlpha(out.Canvas(),
@@ -317,7 +320,7 @@ void CButton::Paint()
                     &bmp, 255, false);
     TCanvas& target = Canvas();
     if (HasCanvasTarget())
-        target.Draw(0, 0, out);
+        target.StretchDraw(Rect(0, 0, W, H), out);
 }
 
 } // namespace tav

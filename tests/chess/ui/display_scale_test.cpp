@@ -1,7 +1,10 @@
 // The game window and a dialog on a scaled desktop: frames of device pixels, the designed
-// logical sizes, and clicks on cells and buttons hit as they do at scale 1.
+// logical sizes, and clicks on cells and buttons hit as they do at scale 1; the board picture
+// rendered at device resolution.
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "platform/ui/display_scale.h"
 #include "tests/chess/ui/game_window_support.h"
@@ -52,6 +55,72 @@ TEST_P(ScaledGameWindowTest, WindowAndDialogAreScaleTimesTheirSizeAndClicksHitCe
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledGameWindowTest, ::testing::Values(1.0, 1.25, 1.5, 2.0));
+
+class ScaledBoardTest : public GameWindowTest {
+protected:
+    void TearDown() override { platform::SetDisplayScaleForTesting(0); }
+
+    // The board's part of the window's frame (device pixels, 0xRRGGBB), with the window made
+    // afresh at Scale.
+    std::vector<std::uint32_t> BoardFrame(double Scale, int& Width, int& Height)
+    {
+        platform::SetDisplayScaleForTesting(Scale);
+        Start();
+        const platform::TRect board = Form->BoardRect();
+        const platform::TPoint origin = Form->DrawBox->ClientToParent({0, 0}, Form);
+        const int left = std::lround((origin.X + board.Left) * Scale);
+        const int top = std::lround((origin.Y + board.Top) * Scale);
+        Width = std::lround(board.Width() * Scale);
+        Height = std::lround(board.Height() * Scale);
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                pixels.push_back(WindowOf(*Form).FramePixel(left + x, top + y) & 0xFFFFFF);
+        return pixels;
+    }
+};
+
+TEST_F(ScaledBoardTest, AtTwiceTheScaleTheBoardIsRenderedAtDeviceResolutionAndCopiedOneToOne)
+{
+    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    const auto one = BoardFrame(1.0, w1, h1);
+    const auto two = BoardFrame(2.0, w2, h2);
+    ASSERT_GT(w1, 100);
+    ASSERT_EQ(w2, 2 * w1);
+    ASSERT_EQ(h2, 2 * h1);
+
+    // The board picture holds device pixels, and the frame shows them as they are.
+    const platform::TBitmap& picture = Form->BoardView().Picture();
+    ASSERT_EQ(picture.Width(), w2);
+    ASSERT_EQ(picture.Height(), h2);
+    int opaque = 0, same = 0;
+    for (int y = 0; y < h2; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(picture.ScanLine(y));
+        for (int x = 0; x < w2; ++x)
+            if (row[x] >> 24 == 0xFF) {
+                ++opaque;
+                same += (row[x] & 0xFFFFFF) == two[std::size_t(y) * w2 + x];
+            }
+    }
+    EXPECT_GT(opaque, w2 * h2 / 2);
+    EXPECT_GT(same, opaque * 99 / 100) << "copied 1:1, not resampled";
+
+    // Pieces and coordinate letters have edges of their own at 2x, not the 1x picture's pixels
+    // doubled: the two differ in many places, and some 2x2 block is uneven.
+    int differing = 0, unevenBlocks = 0;
+    for (int y = 0; y < h2; ++y)
+        for (int x = 0; x < w2; ++x)
+            differing += one[std::size_t(y / 2) * w1 + x / 2] != two[std::size_t(y) * w2 + x];
+    for (int y = 0; y + 1 < h2; y += 2)
+        for (int x = 0; x + 1 < w2; x += 2) {
+            const std::uint32_t a = two[std::size_t(y) * w2 + x];
+            unevenBlocks += two[std::size_t(y) * w2 + x + 1] != a ||
+                            two[std::size_t(y + 1) * w2 + x] != a ||
+                            two[std::size_t(y + 1) * w2 + x + 1] != a;
+        }
+    EXPECT_GT(differing, w2 * h2 / 4);
+    EXPECT_GT(unevenBlocks, w1 * h1 / 10);
+}
 
 } // namespace
 } // namespace game_ui_test
