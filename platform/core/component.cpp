@@ -1,11 +1,20 @@
 #include "platform/core/component.h"
 
+#include "platform/core/ascii.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/handler_scope.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace platform {
+
+// Below this many owned components a scan is as fast as a lookup and costs no memory.
+constexpr std::size_t NameIndexThreshold = 64;
+
+struct TComponent::TNameIndex {
+    std::unordered_map<std::string, TComponent*> byName;
+};
 
 PLATFORM_DEFINE_CLASS(TComponent)
 
@@ -119,20 +128,52 @@ void TComponent::Insert(TComponent* component)
 {
     FComponents.push_back(component);
     component->FOwner = this;
+    if (!FNameIndex && FComponents.size() >= NameIndexThreshold) {
+        FNameIndex = std::make_unique<TNameIndex>();
+        for (TComponent* c : FComponents)
+            if (!c->FName.empty())
+                FNameIndex->byName.emplace(UpperCase(c->FName), c);
+    } else if (FNameIndex && !component->FName.empty()) {
+        FNameIndex->byName.emplace(UpperCase(component->FName), component);
+    }
 }
 
 void TComponent::Remove(TComponent* component)
 {
-    auto it = std::find(FComponents.begin(), FComponents.end(), component);
-    if (it != FComponents.end())
-        FComponents.erase(it);
+    // From the back: owners free their components last created first.
+    auto it = std::find(FComponents.rbegin(), FComponents.rend(), component);
+    if (it != FComponents.rend())
+        FComponents.erase(std::next(it).base());
+    if (FNameIndex && !component->FName.empty()) {
+        auto named = FNameIndex->byName.find(UpperCase(component->FName));
+        if (named != FNameIndex->byName.end() && named->second == component)
+            FNameIndex->byName.erase(named);
+    }
     component->FOwner = nullptr;
+}
+
+void TComponent::IndexRename(TComponent* component, const std::string& current,
+                             const std::string& next)
+{
+    if (!FNameIndex)
+        return;
+    if (!current.empty()) {
+        auto named = FNameIndex->byName.find(UpperCase(current));
+        if (named != FNameIndex->byName.end() && named->second == component)
+            FNameIndex->byName.erase(named);
+    }
+    if (!next.empty())
+        FNameIndex->byName.emplace(UpperCase(next), component);
 }
 
 TComponent* TComponent::FindComponent(const std::string& name) const
 {
     if (name.empty())
         return nullptr;
+    if (FNameIndex) {
+        auto named = FNameIndex->byName.find(UpperCase(name));
+        return named == FNameIndex->byName.end() ? nullptr : named->second;
+    }
     for (TComponent* c : FComponents)
         if (SameText(c->FName, name))
             return c;
@@ -149,6 +190,8 @@ void TComponent::SetName(const std::string& name)
         FOwner->ValidateRename(this, FName, name);
     else
         ValidateRename(nullptr, FName, name);
+    if (FOwner)
+        FOwner->IndexRename(this, FName, name);
     FName = name;
 }
 
@@ -226,6 +269,11 @@ void TComponent::Notification(TComponent* component, TOperation operation)
 {
     if (operation == opRemove && component)
         RemoveFreeNotification(component);
+    // An insert is not passed down while a form file is read: nothing can refer to a component
+    // that is only now created, and telling every control of a big form about each later one
+    // made reading quadratic.
+    if (operation == opInsert && FComponentState.Contains(csReading))
+        return;
     // Siblings may hold references to the component too: pass the news down. Index loop, as a
     // handler may change the list.
     for (std::size_t i = 0; i < FComponents.size(); ++i)

@@ -111,9 +111,14 @@ private:
     void Insert(TComponent* component);
     void Remove(TComponent* component);
     void RemoveNotification(TComponent* component);
+    void IndexRename(TComponent* component, const std::string& current, const std::string& next);
 
+    // Owned components by upper-case name, built once an owner holds many, so that reading a
+    // form of thousands of controls stays linear.
+    struct TNameIndex;
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
+    std::unique_ptr<TNameIndex> FNameIndex;
     std::vector<TComponent*> FFreeNotifies;
     std::string FName;
     std::int64_t FTag = 0;

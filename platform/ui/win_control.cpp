@@ -49,7 +49,8 @@ void TWinControl::DefineProperties(TClassBuilder<TWinControl>& c)
 
 void TWinControl::InsertControl(TControl* control)
 {
-    if (!control || ContainsControl(control))
+    // The parent link says it without a scan of the list: reading a big form stays linear.
+    if (!control || control->Parent() == this)
         return;
     FControls.push_back(control);
     control->SetParentSilently(this);
@@ -67,13 +68,14 @@ void TWinControl::InsertControl(TControl* control)
 
 void TWinControl::RemoveControl(TControl* control)
 {
-    auto it = std::find(FControls.begin(), FControls.end(), control);
-    if (it == FControls.end())
+    // From the back: owners free their controls last created first.
+    auto it = std::find(FControls.rbegin(), FControls.rend(), control);
+    if (it == FControls.rend())
         return;
     if (IControlHost* host = Host())
         host->ControlRemoved(control);
     Invalidate();
-    FControls.erase(it);
+    FControls.erase(std::next(it).base());
     control->SetParentSilently(nullptr);
     if (control->Align() != alNone && !HasState(csDestroying))
         Realign();

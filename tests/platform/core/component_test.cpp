@@ -117,6 +117,46 @@ TEST(Component, NamesAreValidatedAndFoundIgnoringCase)
     EXPECT_THROW(root->InsertComponent(stray.get()), EComponentError);
 }
 
+// An owner of many components looks names up in an index; it must answer exactly as the scan of
+// a small owner does through renames, frees, moves between owners and names used again.
+TEST(Component, AnOwnerOfManyFindsNamesThroughRenamesFreesAndMoves)
+{
+    TComponentPtr<TComponent> root(new TComponent(nullptr));
+    std::vector<TComponent*> items;
+    for (int i = 0; i < 300; ++i) {
+        items.push_back(new TComponent(root.get()));
+        if (i % 3 != 0)
+            items.back()->SetName("Item" + std::to_string(i));
+    }
+    EXPECT_EQ(root->FindComponent("ITEM299"), items[299]);
+    EXPECT_EQ(root->FindComponent("item1"), items[1]);
+    EXPECT_EQ(root->FindComponent("Item0"), nullptr); // never named
+    EXPECT_THROW(items[0]->SetName("iTeM2"), EComponentError);
+
+    items[1]->SetName("First");
+    EXPECT_EQ(root->FindComponent("Item1"), nullptr);
+    EXPECT_EQ(root->FindComponent("first"), items[1]);
+    EXPECT_NO_THROW(items[0]->SetName("Item1")); // the old name is free again
+    EXPECT_EQ(root->FindComponent("item1"), items[0]);
+    items[2]->SetName("");
+    EXPECT_EQ(root->FindComponent("Item2"), nullptr);
+
+    items[299]->Free();
+    items[150]->Free();
+    EXPECT_EQ(root->FindComponent("Item299"), nullptr);
+    EXPECT_EQ(root->FindComponent("Item151"), items[151]);
+    EXPECT_EQ(items[151]->ComponentIndex(), 150);
+    EXPECT_EQ(root->ComponentCount(), 298);
+
+    TComponentPtr<TComponent> other(new TComponent(nullptr));
+    other->InsertComponent(items[4]);
+    EXPECT_EQ(root->FindComponent("Item4"), nullptr);
+    EXPECT_EQ(other->FindComponent("item4"), items[4]);
+    root->InsertComponent(items[4]); // and back, under its name
+    EXPECT_EQ(root->FindComponent("Item4"), items[4]);
+    EXPECT_EQ(items[4]->ComponentIndex(), root->ComponentCount() - 1);
+}
+
 TEST(Component, ReferencesAreClearedWhenTheTargetGoes)
 {
     TComponentPtr<TComponent> form(new TComponent(nullptr));

@@ -360,3 +360,30 @@ TEST(DeferredFreeTest, AFormOrControlFreedByItsOwnHandlerGoesWhenTheHandlerRetur
         }
     }
 }
+
+// A big form file: every control is found by name, sits under its parent once, and the form
+// frees them all (last created first) without a stale entry left in a parent's list.
+TEST(FormFileTest, AFormOfThousandsOfControlsReadsAndFrees)
+{
+    std::string text = "object Big: TForm\n  ClientWidth = 400\n  ClientHeight = 300\n";
+    for (int i = 0; i < 3000; ++i) {
+        const std::string n = std::to_string(i);
+        text += "  object Panel" + n + ": TPanel\n    Left = " + std::to_string(i % 300) +
+                "\n    object Label" + n + ": TLabel\n      Caption = 'L" + n +
+                "'\n    end\n  end\n";
+    }
+    text += "end\n";
+    auto* form = new TForm(Application().Root());
+    LoadForm(form, text, "big.dfm");
+    EXPECT_EQ(form->ComponentCount(), 6000);
+    EXPECT_EQ(form->ControlCount(), 3000);
+    auto* label = form->FindComponent<TLabel>("label2999");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Parent(), form->FindComponent<TPanel>("Panel2999"));
+    EXPECT_EQ(label->Parent()->ControlCount(), 1);
+    form->FindComponent<TPanel>("Panel1500")->Free();
+    EXPECT_EQ(form->ControlCount(), 2999);
+    // Owned by the form, the label outlives its parent and only loses it.
+    EXPECT_EQ(form->FindComponent<TLabel>("Label1500")->Parent(), nullptr);
+    form->Free();
+}
