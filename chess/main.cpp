@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 
@@ -7,6 +9,7 @@
 #include "platform/gfx/text_layout.h"
 #include "platform/sys/process_cmdline.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/display_scale.h"
 
 int main(int argc, char** argv)
 {
@@ -19,12 +22,15 @@ int main(int argc, char** argv)
         platform::backend::StartEarly();
         platform::text::PrepareFonts();
         // Textures are kept no larger than they can be drawn: the window at most, on the
-        // largest monitor, in device pixels.
+        // largest monitor, in device pixels (monitors come in logical pixels).
         platform::TSize drawn;
         for (const platform::TRect& monitor : platform::backend::Current().Monitors()) {
             drawn.cx = std::max(drawn.cx, monitor.Width());
             drawn.cy = std::max(drawn.cy, monitor.Height());
         }
+        const double scale = platform::DisplayScale();
+        drawn.cx = static_cast<std::int32_t>(std::ceil(drawn.cx * scale));
+        drawn.cy = static_cast<std::int32_t>(std::ceil(drawn.cy * scale));
         chess::SetTexturesDrawnSize(drawn);
         chess::PrefetchTextures(chess::TexturesFolderAtStart());
         auto& app = platform::Application();
