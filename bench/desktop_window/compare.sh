@@ -93,13 +93,7 @@ for round in $(seq "$ROUNDS"); do
 done
 
 echo "display $DISPLAY, $ROUNDS round(s), medians; times from exec in ms, memory in MB, CPU in ms"
-awk '
-    { n[$1]++; for (i = 2; i <= 7; i++) v[$1, i, n[$1]] = $i }
-    function median(l, i,    k, m, a, t, j) {
-        m = n[l]; for (k = 1; k <= m; k++) a[k] = v[l, i, k]
-        for (k = 2; k <= m; k++) { t = a[k]; for (j = k - 1; j >= 1 && a[j] + 0 > t + 0; j--) a[j + 1] = a[j]; a[j + 1] = t }
-        return a[int((m + 1) / 2)]
-    }
+awk "$MEDIAN_AWK"'
     END {
         printf "%-12s %12s %12s %12s %12s %10s %10s\n", "program", "first frame", "first map", "RSS 1019x738", "RSS 1920x1080", "CPU 5 s", "CPU drag"
         for (l in n) {

@@ -92,3 +92,14 @@ first_frame_ms()
 {
     awk '/^first-frame-ns / { printf "%.1f", $2 / 1000000; exit }' "$1"
 }
+
+# Awk text that gathers rows of "label value value ..." and defines median(label, column), for
+# the scripts' summary tables: awk "$MEDIAN_AWK"'END { ... median(l, 2) ... }'.
+MEDIAN_AWK='
+    { n[$1]++; for (i = 2; i <= NF; i++) v[$1, i, n[$1]] = $i }
+    function median(l, i,    k, m, a, t, j) {
+        m = n[l]; for (k = 1; k <= m; k++) a[k] = v[l, i, k]
+        for (k = 2; k <= m; k++) { t = a[k]; for (j = k - 1; j >= 1 && a[j] + 0 > t + 0; j--) a[j + 1] = a[j]; a[j + 1] = t }
+        return a[int((m + 1) / 2)]
+    }
+'

@@ -58,13 +58,7 @@ for round in $(seq "$ROUNDS"); do
 done
 
 echo "display $DISPLAY (1920 x 1080), $ROUNDS round(s), medians; times from exec in ms, memory in MB"
-awk '
-    { n[$1]++; for (i = 2; i <= 4; i++) v[$1, i, n[$1]] = $i }
-    function median(l, i,    k, m, a, t, j) {
-        m = n[l]; for (k = 1; k <= m; k++) a[k] = v[l, i, k]
-        for (k = 2; k <= m; k++) { t = a[k]; for (j = k - 1; j >= 1 && a[j] + 0 > t + 0; j--) a[j + 1] = a[j]; a[j + 1] = t }
-        return a[int((m + 1) / 2)]
-    }
+awk "$MEDIAN_AWK"'
     END {
         printf "%-10s %12s %10s %10s\n", "folder", "first frame", "peak RSS", "RSS at 4 s"
         ok = 1

@@ -116,6 +116,21 @@ struct PngDecodeState {
 
 namespace {
 
+// Palettes, low and high bit depths and grey arrive as 8-bit RGB; transparency as alpha.
+void ExpandToEightBitRgb(png_structp png, png_infop info, int colorType, PngDecodeState& d)
+{
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) {
+        png_set_tRNS_to_alpha(png);
+        d.hasAlpha = true;
+    }
+    if (colorType & PNG_COLOR_MASK_ALPHA)
+        d.hasAlpha = true;
+    png_set_expand(png);
+    png_set_strip_16(png);
+    if (!(colorType & PNG_COLOR_MASK_COLOR))
+        png_set_gray_to_rgb(png);
+}
+
 // Adds straight RGBA source row y to the sums and writes out the output row once complete:
 // an average over the source pixels it covers, weighted by their alpha.
 void AddReducedRow(PngDecodeState& d, int y)
@@ -324,16 +339,7 @@ void TPngImage::Decode(const std::uint8_t* data, std::size_t size, const std::st
         // never holding the full size.
         if (colorType == PNG_COLOR_TYPE_PALETTE)
             png_set_palette_to_rgb(png);
-        if (png_get_valid(png, info, PNG_INFO_tRNS)) {
-            png_set_tRNS_to_alpha(png);
-            decoded->hasAlpha = true;
-        }
-        if (colorType & PNG_COLOR_MASK_ALPHA)
-            decoded->hasAlpha = true;
-        png_set_expand(png);
-        png_set_strip_16(png);
-        if (!(colorType & PNG_COLOR_MASK_COLOR))
-            png_set_gray_to_rgb(png);
+        ExpandToEightBitRgb(png, info, colorType, *decoded);
         png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
         png_read_update_info(png, info);
         if (png_get_rowbytes(png, info) != std::size_t(w) * 4) {
@@ -388,16 +394,7 @@ void TPngImage::Decode(const std::uint8_t* data, std::size_t size, const std::st
         if (bitDepth < 8)
             png_set_packing(png);
     } else {
-        if (png_get_valid(png, info, PNG_INFO_tRNS)) {
-            png_set_tRNS_to_alpha(png);
-            decoded->hasAlpha = true;
-        }
-        if (colorType & PNG_COLOR_MASK_ALPHA)
-            decoded->hasAlpha = true;
-        png_set_expand(png);
-        png_set_strip_16(png);
-        if (!(colorType & PNG_COLOR_MASK_COLOR))
-            png_set_gray_to_rgb(png);
+        ExpandToEightBitRgb(png, info, colorType, *decoded);
         // Opaque rows arrive as the drawing surface holds them: blue, green, red, 255.
         if (!decoded->hasAlpha)
             png_set_bgr(png);

@@ -15,30 +15,6 @@ namespace {
 using namespace platform;
 using namespace core_test;
 
-class TReaderTestForm : public TTestPanel {
-    PLATFORM_CLASS(TReaderTestForm, TTestPanel)
-public:
-    explicit TReaderTestForm(TComponent* owner) : TTestPanel(owner) {}
-    static void DefineProperties(TClassBuilder<TReaderTestForm>& c)
-    {
-        c.Field("Gauge1", &TReaderTestForm::Gauge1);
-        c.Field("Panel1", &TReaderTestForm::Panel1);
-        c.Field("Label1", &TReaderTestForm::Label1);
-        c.Method("FormChange", &TReaderTestForm::FormChange);
-        c.Method("GaugeChange", &TReaderTestForm::GaugeChange);
-        c.Method("GaugeStep", &TReaderTestForm::GaugeStep);
-    }
-    void FormChange(TObject*) { Log += "form;"; }
-    void GaugeChange(TObject* sender) { Log += static_cast<TComponent*>(sender)->Name() + ";"; }
-    void GaugeStep(TObject*, int step) { Log += "step" + std::to_string(step) + ";"; }
-
-    TTestGauge* Gauge1 = nullptr;
-    TTestPanel* Panel1 = nullptr;
-    TTestControl* Label1 = nullptr;
-    std::string Log;
-};
-PLATFORM_DEFINE_CLASS(TReaderTestForm)
-
 class FormReader : public ::testing::Test {
 protected:
     void SetUp() override

@@ -14,30 +14,6 @@ namespace {
 using namespace platform;
 using namespace core_test;
 
-class TWriterTestForm : public TTestPanel {
-    PLATFORM_CLASS(TWriterTestForm, TTestPanel)
-public:
-    explicit TWriterTestForm(TComponent* owner) : TTestPanel(owner) {}
-    static void DefineProperties(TClassBuilder<TWriterTestForm>& c)
-    {
-        c.Field("Gauge1", &TWriterTestForm::Gauge1);
-        c.Field("Panel1", &TWriterTestForm::Panel1);
-        c.Field("Label1", &TWriterTestForm::Label1);
-        c.Method("FormChange", &TWriterTestForm::FormChange);
-        c.Method("GaugeChange", &TWriterTestForm::GaugeChange);
-        c.Method("GaugeStep", &TWriterTestForm::GaugeStep);
-    }
-    void FormChange(TObject*) { Log += "form;"; }
-    void GaugeChange(TObject* sender) { Log += static_cast<TComponent*>(sender)->Name() + ";"; }
-    void GaugeStep(TObject*, int step) { Log += "step" + std::to_string(step) + ";"; }
-
-    TTestGauge* Gauge1 = nullptr;
-    TTestPanel* Panel1 = nullptr;
-    TTestControl* Label1 = nullptr;
-    std::string Log;
-};
-PLATFORM_DEFINE_CLASS(TWriterTestForm)
-
 // The reader's own test form file, read into this test's form class.
 std::string SampleForm()
 {
@@ -46,7 +22,7 @@ std::string SampleForm()
     std::string s = text ? *text : std::string();
     const std::size_t at = s.find("TReaderTestForm");
     if (at != std::string::npos)
-        s.replace(at, 15, "TWriterTestForm");
+        s.replace(at, 15, "TReaderTestForm");
     return s;
 }
 
@@ -65,15 +41,15 @@ protected:
 
 TEST_F(FormWriter, WhatItWritesReadsBackToTheSameTreeAndHandlers)
 {
-    TComponentPtr<TWriterTestForm> first(new TWriterTestForm(nullptr));
+    TComponentPtr<TReaderTestForm> first(new TReaderTestForm(nullptr));
     ReadInto(first.get(), SampleForm());
     const std::string written = WriteForm(first.get());
 
-    TComponentPtr<TWriterTestForm> second(new TWriterTestForm(nullptr));
+    TComponentPtr<TReaderTestForm> second(new TReaderTestForm(nullptr));
     ReadInto(second.get(), written);
     EXPECT_EQ(WriteForm(second.get()), written);
 
-    TWriterTestForm& f = *second;
+    TReaderTestForm& f = *second;
     EXPECT_EQ(f.Name(), "ReaderTestForm");
     EXPECT_EQ(f.Caption, "Reader 'test' form");
     EXPECT_EQ(f.GetPosition(), -12);
@@ -112,7 +88,7 @@ TEST_F(FormWriter, WhatItWritesReadsBackToTheSameTreeAndHandlers)
 
 TEST_F(FormWriter, LeavesOutWhatCannotBeNamedAgain)
 {
-    TComponentPtr<TWriterTestForm> form(new TWriterTestForm(nullptr));
+    TComponentPtr<TReaderTestForm> form(new TReaderTestForm(nullptr));
     TComponentPtr<TTestGauge> stranger(new TTestGauge(nullptr));
     stranger->SetName("Stranger");
     auto* gauge = new TTestGauge(form.get());
@@ -125,7 +101,7 @@ TEST_F(FormWriter, LeavesOutWhatCannotBeNamedAgain)
     EXPECT_EQ(written.find("OnChange"), std::string::npos) << written;
     EXPECT_EQ(written.find("Buddy"), std::string::npos) << written;
 
-    TComponentPtr<TWriterTestForm> again(new TWriterTestForm(nullptr));
+    TComponentPtr<TReaderTestForm> again(new TReaderTestForm(nullptr));
     ReadInto(again.get(), written);
     ASSERT_NE(again->Gauge1, nullptr);
     EXPECT_EQ(again->Gauge1->Caption, gauge->Caption);
@@ -134,7 +110,7 @@ TEST_F(FormWriter, LeavesOutWhatCannotBeNamedAgain)
 
 TEST_F(FormWriter, AComponentOnItsOwnNamesHandlersOfAnotherRoot)
 {
-    TComponentPtr<TWriterTestForm> form(new TWriterTestForm(nullptr));
+    TComponentPtr<TReaderTestForm> form(new TReaderTestForm(nullptr));
     ReadInto(form.get(), SampleForm());
     const std::string text = WriteComponent(form->Gauge1, form.get());
     EXPECT_EQ(text.rfind("object Gauge1: TTestGauge\n", 0), 0u) << text;

@@ -133,5 +133,6 @@ void TTestControl::SetParentComponent(TComponent* parent)
 }
 
 PLATFORM_DEFINE_CLASS(TTestPanel)
+PLATFORM_DEFINE_CLASS(TReaderTestForm)
 
 } // namespace core_test
