@@ -365,7 +365,7 @@ void FXPopupComponent::StartAnimation()
     case FXAnimateSelection::Square: {
         FForm->SetAlphaBlendValue(255);
         const bool square = FAnimType == FXAnimateSelection::Square;
-        auto step = [this, place, nw, nh, square](std::int32_t height) {
+        auto step = [place, nw, nh, square](std::int32_t height) {
             if (nh <= 0)
                 return;
             const int width = square ? static_cast<int>(double(height) / nh * (nw - 50)) + 50 : nw;
