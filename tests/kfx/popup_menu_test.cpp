@@ -12,6 +12,7 @@
 #include "kfx/popup_menu.h"
 #include "kfx/theme_manager.h"
 #include "platform/ui/keys.h"
+#include "tests/support/gone_watch.h"
 #include "tests/support/ui_driver.h"
 
 using namespace platform;
@@ -314,18 +315,6 @@ TEST_F(MenuFixture, CornersAreCutOutAndTheAccentOutlineFollowsThem)
         menu->CloseMenu(false);
     }
 }
-
-namespace {
-
-// Hears when a component is destroyed.
-class TGoneWatch : public TComponent {
-public:
-    explicit TGoneWatch(TComponent* watched) : TComponent(nullptr) { FreeNotification(watched); }
-    void Notification(TComponent*, TOperation op) override { gone |= op == opRemove; }
-    bool gone = false;
-};
-
-} // namespace
 
 // A menu freed or rebuilt by the handler of its own choice stays until that handler returns.
 TEST_F(MenuFixture, AMenuFreedOrRebuiltByItsOwnChoiceGoesOnlyAfterTheHandler)

@@ -92,6 +92,18 @@ template <class Arrived> bool HoldUntil(const Xvfb& x, int atX, int atY, Arrived
         std::chrono::seconds(10));
 }
 
+// True once `where` gives the same place twice 300 ms apart: the manager has placed the window.
+template <class Where> bool Settles(Where where)
+{
+    return WaitFor(
+        [&] {
+            const auto before = where();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return where() == before;
+        },
+        std::chrono::seconds(10));
+}
+
 inline void Release(const Xvfb& x) { x.Tool({"mouseup", "1"}); }
 
 inline void ClickAt(const Xvfb& x, int atX, int atY)

@@ -53,13 +53,7 @@ protected:
     }
     bool Settles()
     {
-        return WaitFor(
-            [&] {
-                const WindowGeometry before = Where();
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                return Where() == before;
-            },
-            std::chrono::seconds(10));
+        return test_support::Settles([&] { return Where(); });
     }
 
     Xvfb x_{"1600x1000x24"};

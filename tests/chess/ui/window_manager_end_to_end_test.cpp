@@ -90,13 +90,7 @@ protected:
     // The window keeps one place for a moment.
     bool Settles()
     {
-        return WaitFor(
-            [&] {
-                const WindowGeometry before = Where();
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                return Where() == before;
-            },
-            std::chrono::seconds(10));
+        return test_support::Settles([&] { return Where(); });
     }
     void ClickInWindow(int cx, int cy)
     {

@@ -8,6 +8,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/std_controls.h"
+#include "tests/support/gone_watch.h"
 #include "tests/support/ui_driver.h"
 
 using namespace platform;
@@ -304,17 +305,6 @@ TEST_F(FormFixture, AControlPartlyOutsideTheWindowPaintsItsVisiblePart)
     EXPECT_EQ(PixelAt(*form, 395, 295), 0x00FF00u);
     EXPECT_EQ(PixelAt(*form, 375, 295), 0xFF0000u);
 }
-
-namespace {
-
-class TGoneWatch : public TComponent {
-public:
-    explicit TGoneWatch(TComponent* watched) : TComponent(nullptr) { FreeNotification(watched); }
-    void Notification(TComponent*, TOperation op) override { gone |= op == opRemove; }
-    bool gone = false;
-};
-
-} // namespace
 
 // Freeing a window, or the control whose handler runs, from inside that handler is put off
 // until the handler has returned (the dispatch goes on reading both).
