@@ -21,7 +21,7 @@ object GameForm: TGameForm
   Font.Height = -18
   Font.Name = 'Segoe Fluent Icons'
   KeyPreview = True
-  Position = poScreenCenter
+  Position = poDesigned
   OnCloseQuery = FormCloseQuery
   OnCreate = FormCreate
   OnKeyUp = FormKeyUp

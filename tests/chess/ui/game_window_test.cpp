@@ -365,6 +365,18 @@ TEST_F(GameWindowTest, ClosingWithAutosaveOffKeepsNoGameAndFullScreenIsRemembere
     EXPECT_FALSE(Form->MenuBar->Visible());
 }
 
+TEST_F(GameWindowTest, TheWindowOpensWhereAndAsLargeAsItWasClosed)
+{
+    const platform::TRect first = Form->BoundsRect();
+    Form->SetBounds(40, 60, 900, 700);
+    Form->Close();
+    test_support::Serve();
+
+    Start();
+    EXPECT_EQ(Form->BoundsRect(), platform::Bounds(40, 60, 900, 700));
+    EXPECT_NE(Form->BoundsRect(), first);
+}
+
 TEST_F(GameWindowTest, CreditsNameTheRealSourcesAndCloseWithTheSound)
 {
     std::string credits;
