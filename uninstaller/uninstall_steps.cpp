@@ -308,7 +308,7 @@ void DryRun(const std::function<void(const std::string&)>& Line)
         else if (!o.AppName.empty())
             for (const std::string& shortcut : ReportedShortcuts(o))
                 if (Exists(shortcut))
-                    Line("remove shortcut " + shortcut);
+                    Line("remove shortcut " + platform::NativePath(shortcut));
     }
     if (const std::string shortcut = SystemMenuShortcut(o);
         SafeName(o.AppName) && !shortcut.empty() && Exists(shortcut))

@@ -131,8 +131,8 @@ TEST(UninstallerCommandLine, DryRunListsWhatWouldGoAndRemovesNothing)
         EXPECT_EQ(result.code, 0) << result.output;
         const std::string home = test_support::HomeDir().string();
         EXPECT_EQ(result.output,
-                  "remove shortcut " + home + "/.local/share/applications\\Game.desktop\n" +
-                      "remove shortcut " + home + "/Desktop\\Game.desktop\n" +
+                  "remove shortcut " + home + "/.local/share/applications/Game.desktop\n" +
+                      "remove shortcut " + home + "/Desktop/Game.desktop\n" +
                       "remove install folder " + fs::canonical(install.folder).string() + "\n" +
                       "refuse data folder " + (elsewhere / "lnk/.").string() + ": it is " +
                       fs::canonical(home).string() + ", a folder of the user or the system\n" +
