@@ -37,7 +37,7 @@ click() { xdotool mousemove --window "$WIN" "$1" "$2" click 1; }
 RESULTS="$WORK/results"
 measure() { "$PROBE" --display "$DISPLAY" --window "$WIN" --pointer "$POINTER" "$@" >>"$RESULTS"; }
 
-measure --label idle --samples $((SAMPLES * 3)) --within 10000
+measure --label idle --samples $((SAMPLES * 3)) --within 5000
 click 933 712
 sleep 0.3
 click 584 532

@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -169,7 +170,7 @@ struct InputSamples {
 
 // Alternates pointer moves between two points of the window (each must change what the window
 // shows, such as a button's hover) with presses of two keys, one sample at a time once the
-// window is quiet, until `count` of each are taken or `until` passes.
+// window is quiet, spread evenly until `until`, until `count` of each are taken.
 inline void SampleInput(InputLatencyProbe& probe, std::pair<int, int> pointA,
                         std::pair<int, int> pointB, unsigned long keyA, unsigned long keyB,
                         std::size_t count, InputLatencyProbe::Clock::time_point until,
@@ -177,10 +178,14 @@ inline void SampleInput(InputLatencyProbe& probe, std::pair<int, int> pointA,
 {
     using namespace std::chrono_literals;
     const std::size_t pointerGoal = out.Pointer.size() + count, keyGoal = out.Key.size() + count;
-    while (InputLatencyProbe::Clock::now() < until &&
-           (out.Pointer.size() < pointerGoal || out.Key.size() < keyGoal)) {
+    const auto start = InputLatencyProbe::Clock::now();
+    const auto step = (until - start) / static_cast<long>(2 * count + 1);
+    for (std::size_t taken = 0; InputLatencyProbe::Clock::now() < until &&
+                                (out.Pointer.size() < pointerGoal || out.Key.size() < keyGoal);) {
+        std::this_thread::sleep_until(start + step * static_cast<long>(taken));
         if (!probe.Settle(15ms, 300ms))
             continue;
+        ++taken;
         if (out.Pointer.size() <= out.Key.size() && out.Pointer.size() < pointerGoal) {
             const auto p = out.Pointer.size() % 2 ? pointB : pointA;
             out.Pointer.push_back(probe.PointerTo(p.first, p.second, 500ms));
