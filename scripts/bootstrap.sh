@@ -27,8 +27,9 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils xclip
   # a window manager for the end-to-end tests of dragging, full screen and dialogs
   openbox
-  # X11 headers for tests that read real window geometry
-  libx11-dev
+  # X11 headers for tests that read real window geometry; injected input and repaint
+  # notifications for the latency measures (XTest, DAMAGE)
+  libx11-dev libxtst-dev libxdamage-dev
 )
 
 # --bench: also the reference engine the engine benchmarks compare with (bench/engine); the game

@@ -430,7 +430,9 @@ Move Searcher::Search(const Position& root, const std::vector<std::uint64_t>& ea
     aborted_ = false;
     nodes_ = 0;
     nodeLimit_ = limits.Nodes;
-    start_ = std::chrono::steady_clock::now();
+    start_ = limits.Start == std::chrono::steady_clock::time_point{}
+                 ? std::chrono::steady_clock::now()
+                 : limits.Start;
     selDepth_ = 0;
     keys_ = earlierKeys;
     if (table_.size() != tableEntries_)
@@ -449,24 +451,18 @@ Move Searcher::Search(const Position& root, const std::vector<std::uint64_t>& ea
         return NoMove;
     }
 
-    // Time: a share of what is left, at most four times that when a search runs long.
     const Color us = root.SideToMove();
     std::int64_t softMs = 0;
     hardLimitMs_ = 0;
     if (!limits.Infinite) {
-        if (limits.MoveTime > 0) {
-            // The whole time is given: no early stop between iterations.
-            hardLimitMs_ = std::max<std::int64_t>(1, limits.MoveTime - 20);
-        } else if (limits.Time[us] >= 0) {
-            const std::int64_t left = limits.Time[us];
-            const std::int64_t inc = std::max<std::int64_t>(0, limits.Increment[us]);
-            const int movesToGo = limits.MovesToGo > 0 ? std::min(limits.MovesToGo, 50) : 30;
-            const std::int64_t reserve = std::min<std::int64_t>(left / 2, 50);
-            softMs = std::clamp<std::int64_t>(left / movesToGo + inc * 3 / 4, 1,
-                                              std::max<std::int64_t>(1, left - reserve));
-            hardLimitMs_ =
-                std::clamp<std::int64_t>(softMs * 4, 1, std::max<std::int64_t>(1, left - reserve));
-        }
+        TimePlan plan;
+        if (limits.MoveTime > 0)
+            plan = PlanMoveTime(limits.MoveTime, limits.MoveOverhead);
+        else if (limits.Time[us] >= 0)
+            plan = PlanClockTime(limits.Time[us], limits.Increment[us], limits.MovesToGo,
+                                 limits.MoveOverhead);
+        softMs = plan.SoftMs;
+        hardLimitMs_ = plan.HardMs;
     }
 
     int maxDepth = limits.Depth > 0 ? std::min(limits.Depth, MaxPly - 4) : MaxPly - 4;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "chess/engine/position.h"
+#include "chess/engine/time_plan.h"
 
 namespace chess::engine {
 
@@ -25,6 +26,9 @@ struct SearchLimits {
     std::int64_t Increment[2] = {0, 0};
     int MovesToGo = 0;
     bool Infinite = false;
+    std::int64_t MoveOverhead = DefaultMoveOverheadMs; // ms kept back from the clock
+    // When the GUI asked: the clock runs from there, not from when the search thread starts.
+    std::chrono::steady_clock::time_point Start{};
 };
 
 inline constexpr int MaxSkill = 10;

@@ -102,6 +102,9 @@ bool UciEngine::Handle(std::string_view line)
         Write("option name UCI_Elo type spin default 1500 min " + std::to_string(MinElo) + " max " +
               std::to_string(MaxElo));
         Write("option name Clear Hash type button");
+        Write("option name Move Overhead type spin default " +
+              std::to_string(DefaultMoveOverheadMs) + " min 0 max " +
+              std::to_string(MaxMoveOverheadMs));
         Write("uciok");
     } else if (command == "isready") {
         Write("readyok");
@@ -180,6 +183,8 @@ void UciEngine::SetPosition(const std::vector<std::string_view>& tokens)
 void UciEngine::Go(const std::vector<std::string_view>& tokens)
 {
     SearchLimits limits;
+    limits.Start = std::chrono::steady_clock::now();
+    limits.MoveOverhead = moveOverheadMs_;
     static constexpr std::string_view Keywords[] = {
         "wtime", "btime",    "winc",  "binc",     "movestogo", "depth",      "nodes",
         "mate",  "movetime", "perft", "infinite", "ponder",    "searchmoves"};
@@ -309,6 +314,9 @@ void UciEngine::SetOption(const std::vector<std::string_view>& tokens)
     } else if (name == "uci_elo") {
         if (number(MinElo, MaxElo, n))
             elo_ = static_cast<int>(n);
+    } else if (name == "move overhead") {
+        if (number(0, MaxMoveOverheadMs, n))
+            moveOverheadMs_ = n;
     } else if (name == "clear hash") {
         searcher_.NewGame();
     } else if (name == "ponder" || name == "uci_analysemode" || name == "uci_chess960") {

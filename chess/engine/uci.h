@@ -57,6 +57,7 @@ private:
     int skill_ = MaxSkill;
     bool limitStrength_ = false;
     int elo_ = 1500;
+    std::int64_t moveOverheadMs_ = DefaultMoveOverheadMs;
 
     std::thread thread_;
     std::atomic<bool> stop_{false};

@@ -113,14 +113,16 @@ TEST_F(UciEngineTest, HandshakeNamesTheEngineAndItsOptions)
                                "option name Threads type spin default 1 min 1 max 1",
                                "option name Skill type spin default 10 min 1 max 10",
                                "option name UCI_LimitStrength type check default false",
-                               "option name UCI_Elo type spin default 1500 min 800 max 2400"})
+                               "option name UCI_Elo type spin default 1500 min 800 max 2400",
+                               "option name Move Overhead type spin default 30 min 0 max 5000"})
         EXPECT_TRUE(lines.count(option)) << option;
     EXPECT_EQ(Send("isready"), std::vector<std::string>{"readyok"});
     // Options a GUI may set, and a new game, are taken without a word.
     for (const char* line : {"setoption name Hash value 1", "setoption name Threads value 1",
                              "setoption name Skill value 4", "setoption name uci_elo value 1200",
                              "setoption name UCI_LimitStrength value true", "ucinewgame",
-                             "setoption name Clear Hash", "debug on", "  "})
+                             "setoption name Clear Hash", "setoption name Move Overhead value 0",
+                             "setoption name move overhead value 5000", "debug on", "  "})
         EXPECT_TRUE(Send(line).empty()) << line;
 }
 
@@ -151,6 +153,10 @@ TEST_F(UciEngineTest, MalformedInputGetsOneErrorLineAndChangesNothing)
         "setoption name Threads value 2",
         "setoption name NoSuchOption value 1",
         "setoption name UCI_LimitStrength value maybe",
+        "setoption name Move Overhead value -1",
+        "setoption name Move Overhead value 5001",
+        "setoption name Move Overhead value 30ms",
+        "setoption name Move Overhead",
         "go perft 0",
         "go perft 99",
         "go perft many",

@@ -15,6 +15,7 @@
 #include "tests/support/xvfb.h"
 
 // Last: Xlib's macros (None, Success, ...) would clash with the names above.
+#include "tests/support/input_latency.h"
 #include "tests/support/x_server.h"
 
 using namespace test_support;
@@ -36,6 +37,9 @@ std::pair<int, int> CellCentre(int X, int Y)
     const int cy = m + gap + (7 - Y) * (cell + gap) + cell / 2;
     return {cx, 50 + cy};
 }
+
+// The bar's "New game…" button at the right end of the bar (the bar keeps 20 pixels each side).
+constexpr std::pair<int, int> NewGameButton{1019 - 40 - 25 - 21, 738 - 738 / 14 / 2};
 
 std::string ExpectedAfterE4()
 {
@@ -262,60 +266,50 @@ std::filesystem::path ChessDataFolder()
     return std::filesystem::path(config ? config : ".") / "Tavrin Software" / "Chess";
 }
 
-// Plays three white moves by clicks against the engine that settings.ini names for Black,
-// started from the "New game…" dialog, and returns the saved game's PGN after the third reply.
-// The time from the S key to the saved file, taken while the engine thinks, goes to KeyMs.
-std::string PlayThreeMovesAgainst(const std::string& EngineId, double& KeyMs)
+// Starts the program with the engine and level that settings.ini names for Black and begins
+// that game from the "New game…" dialog; the window's id, empty when none appeared.
+std::string StartComputerGame(Xvfb& x, const std::string& EngineId, int Level,
+                              const std::string& output, pid_t& chess)
 {
     std::filesystem::create_directories(ChessDataFolder());
     WriteFile(ChessDataFolder() / "settings.ini",
               "[NewGame]\nWhite=Human\nBlack=Computer\nBlack Engine=" + EngineId +
-                  "\nBlack Level=1\n");
-    Xvfb x;
-    EXPECT_TRUE(x.Running()) << "Xvfb could not start";
-    const std::string output = (TempDir() / "chess.out").string();
-    const pid_t chess = StartChess(x, output);
+                  "\nBlack Level=" + std::to_string(Level) + "\n");
+    chess = StartChess(x, output);
     const std::string id = x.WaitForWindow("Chess", (TempDir() / "window-id.txt").string());
     EXPECT_FALSE(id.empty()) << ReadFile(output);
     if (id.empty())
         return {};
-    // The dialog's button at the right end of the bar (the bar keeps 20 pixels each side),
-    // then its "Start" (the dialog is centred on the 1019 x 738 window).
-    ClickAt(x, id, {1019 - 40 - 25 - 21, 738 - 738 / 14 / 2});
+    // The dialog's button, then its "Start" (the dialog is centred on the 1019 x 738 window).
+    ClickAt(x, id, NewGameButton);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     if (const char* dir = std::getenv("SCREENSHOT_DIR"))
         x.Screenshot(std::string(dir) + "/new-game-dialog.png");
     ClickAt(x, id, {(1019 - 640) / 2 + 330 + 65, (738 - 420) / 2 + 350 + 23});
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the dialog closes
+    return id;
+}
+
+// Plays three white moves by clicks against the engine at level 1 for Black and returns the
+// saved game's PGN after the third reply.
+std::string PlayThreeMovesAgainst(const std::string& EngineId)
+{
+    Xvfb x;
+    EXPECT_TRUE(x.Running()) << "Xvfb could not start";
+    const std::string output = (TempDir() / "chess.out").string();
+    pid_t chess = -1;
+    const std::string id = StartComputerGame(x, EngineId, 1, output, chess);
+    if (id.empty())
+        return {};
 
     const auto pgnFile = ChessDataFolder() / "saved-game.pgn";
-    const auto datFile = ChessDataFolder() / "saved-game.dat";
     std::string pgn;
     const std::pair<int, int> moves[3][2] = {
         {{4, 1}, {4, 3}}, {{6, 0}, {5, 2}}, {{5, 0}, {2, 3}}}; // e4, Nf3, Bc4
     const char* replies[3] = {"1. e4 ", "2. Nf3 ", "3. Bc4 "};
-    KeyMs = -1;
     for (int i = 0; i < 3; ++i) {
         ClickAt(x, id, CellCentre(moves[i][0].first, moves[i][0].second));
         ClickAt(x, id, CellCentre(moves[i][1].first, moves[i][1].second));
-        if (i == 0) {
-            // The engine thinks now: a key is handled at once all the same. Timed from before
-            // xdotool starts (its own start-up is in the figure: an upper bound) to when the
-            // key's effect is on disk.
-            std::filesystem::remove(datFile);
-            const auto sent = std::chrono::steady_clock::now();
-            EXPECT_EQ(x.Tool({"key", "--window", id, "s"}), 0);
-            const auto toolMs =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent)
-                    .count();
-            while (!std::filesystem::exists(datFile) &&
-                   std::chrono::steady_clock::now() - sent < std::chrono::seconds(5))
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            KeyMs =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent)
-                    .count();
-            std::printf("xdotool itself took %.1f ms of it\n", toolMs);
-        }
         // The reply is in once the saved game has a black move after this one.
         const bool replied = WaitFor(
             [&] {
@@ -346,23 +340,85 @@ std::string PlayThreeMovesAgainst(const std::string& EngineId, double& KeyMs)
 
 TEST(ChessEndToEnd, ThreeMovesAgainstTheBuiltInEngine)
 {
-    double keyMs = 0;
-    const std::string pgn = PlayThreeMovesAgainst("builtin", keyMs);
+    const std::string pgn = PlayThreeMovesAgainst("builtin");
     EXPECT_NE(pgn.find("[White \"Human\"]"), std::string::npos) << pgn;
     EXPECT_NE(pgn.find("[Black \"Chess engine, level 1\"]"), std::string::npos) << pgn;
     EXPECT_NE(pgn.find("[TimeControl \"-\"]"), std::string::npos) << pgn;
-    // Reported, not asserted: wall time depends on the machine's load.
-    std::printf("S key handled during a search within %.1f ms\n", keyMs);
-    ::testing::Test::RecordProperty("key_during_search_ms", std::to_string(keyMs));
 }
 
 TEST(ChessEndToEnd, ThreeMovesAgainstAnInstalledStockfish)
 {
     if (!std::filesystem::exists("/usr/games/stockfish"))
         GTEST_SKIP() << "no stockfish installed";
-    double keyMs = 0;
-    const std::string pgn = PlayThreeMovesAgainst("stockfish", keyMs);
+    const std::string pgn = PlayThreeMovesAgainst("stockfish");
     EXPECT_NE(pgn.find("[Black \"Stockfish, level 1\"]"), std::string::npos) << pgn;
-    std::printf("S key handled during a search within %.1f ms\n", keyMs);
-    ::testing::Test::RecordProperty("key_during_search_ms", std::to_string(keyMs));
+}
+
+// Input is answered while the engine searches: pointer moves over the bar's "New game…" button
+// and arrow keys (the keyboard cursor), injected with XTest after each of two white moves
+// against level 10 (2 s a move), each timed to the window's repaint as DAMAGE reports it.
+// Reported, not asserted: wall time depends on the machine's load (bench/chess_input has the
+// same measure against the budget).
+TEST(ChessEndToEnd, InputIsAnsweredWhileTheComputerThinks)
+{
+    Xvfb x;
+    ASSERT_TRUE(x.Running()) << "Xvfb could not start";
+    const std::string output = (TempDir() / "chess.out").string();
+    pid_t chess = -1;
+    const std::string id = StartComputerGame(x, "builtin", 10, output, chess);
+    ASSERT_FALSE(id.empty());
+    InputLatencyProbe probe(x.Display(), std::stoul(id));
+    ASSERT_TRUE(probe.Ready()) << "no XTest or DAMAGE";
+
+    const auto pgnFile = ChessDataFolder() / "saved-game.pgn";
+    const std::pair<int, int> moves[2][2] = {{{4, 1}, {4, 3}}, {{6, 0}, {5, 2}}}; // e4, Nf3
+    const char* replies[2] = {"1. e4 ", "2. Nf3 "};
+    InputSamples samples;
+    double engineCpuMs = 0, sampledMs = 0;
+    for (int i = 0; i < 2; ++i) {
+        ClickAt(x, id, CellCentre(moves[i][0].first, moves[i][0].second));
+        ClickAt(x, id, CellCentre(moves[i][1].first, moves[i][1].second));
+        const auto start = InputLatencyProbe::Clock::now();
+        const pid_t engine = ChildNamed(chess, "chess-engine");
+        const double cpu = engine ? ProcessCpuMs(engine) : -1;
+        SampleInput(probe, NewGameButton, {10, 100}, XK_Left, XK_Right, 10,
+                    start + std::chrono::milliseconds(1500), samples);
+        if (cpu >= 0)
+            engineCpuMs += ProcessCpuMs(engine) - cpu;
+        sampledMs +=
+            std::chrono::duration<double, std::milli>(InputLatencyProbe::Clock::now() - start)
+                .count();
+        // The game went on: the engine's reply is in the saved game.
+        std::string pgn;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                x.Tool({"key", "--window", id, "s"});
+                pgn = ReadFile(pgnFile);
+                const auto at = pgn.find(replies[i]);
+                return at != std::string::npos &&
+                       pgn.find_first_not_of(" *\n", at + std::string(replies[i]).size()) !=
+                           std::string::npos;
+            },
+            std::chrono::seconds(8)))
+            << pgn << ReadFile(output);
+    }
+    kill(chess, SIGTERM);
+    int status = 0;
+    waitpid(chess, &status, 0);
+
+    EXPECT_FALSE(samples.Pointer.empty());
+    EXPECT_FALSE(samples.Key.empty());
+    const LatencySummary pointer = Summarize(samples.Pointer), key = Summarize(samples.Key);
+    std::printf("%s\n%s\nengine CPU %.0f ms in %.0f ms of sampling; load average %s",
+                FormatLatency("pointer during a search", pointer).c_str(),
+                FormatLatency("key during a search", key).c_str(), engineCpuMs, sampledMs,
+                ReadFile("/proc/loadavg").c_str());
+    for (const auto& [name, s] : {std::pair{"pointer", pointer}, std::pair{"key", key}}) {
+        ::testing::Test::RecordProperty(std::string(name) + "_during_search_median_ms",
+                                        std::to_string(s.MedianMs));
+        ::testing::Test::RecordProperty(std::string(name) + "_during_search_p95_ms",
+                                        std::to_string(s.P95Ms));
+        ::testing::Test::RecordProperty(std::string(name) + "_during_search_max_ms",
+                                        std::to_string(s.MaxMs));
+    }
 }
