@@ -125,6 +125,8 @@ TEST_F(UninstallerFormTest, AtTwiceTheScaleTheWelcomeTextsAreRenderedAtDeviceRes
         Open(install);
         const kfx::FXWindowsControl* c = pick(*form);
         const platform::TPoint p = c->ClientToParent({0, 0}, form);
+        form->Repaint(); // a frame of the settled page
+        test_support::Serve();
         const test_support::Frame f =
             test_support::FramePart(*form, std::lround(p.X * s), std::lround(p.Y * s),
                                     std::lround(c->Width() * s), std::lround(c->Height() * s));
@@ -139,6 +141,7 @@ TEST_F(UninstallerFormTest, AtTwiceTheScaleTheWelcomeTextsAreRenderedAtDeviceRes
         [](TUninstaller& f) -> kfx::FXWindowsControl* { return f.Program_Title; },
         [](TUninstaller& f) -> kfx::FXWindowsControl* { return f.Navigation_Next; }};
     for (const Pick pick : picks) {
+        SCOPED_TRACE(pick == picks[0] ? "title" : "button");
         const test_support::Frame one = shoot(1.0, pick);
         const test_support::Frame two = shoot(2.0, pick);
         ASSERT_EQ(two.width, 2 * one.width);

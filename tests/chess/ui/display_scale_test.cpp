@@ -73,7 +73,41 @@ protected:
                                        std::lround(board.Width() * Scale),
                                        std::lround(board.Height() * Scale));
     }
+
+    // The notification box's part of the frame, shown on a window made afresh at Scale.
+    test_support::Frame NotificationFrame(double Scale)
+    {
+        platform::SetDisplayScaleForTesting(Scale);
+        Start();
+        Form->ShowNotification("Saved game!");
+        Form->Repaint();
+        test_support::Serve();
+        const platform::TRect box = Form->NotificationRect();
+        const platform::TPoint origin = Form->DrawBox->ClientToParent({0, 0}, Form);
+        return test_support::FramePart(*Form, std::lround((origin.X + box.Left) * Scale),
+                                       std::lround((origin.Y + box.Top) * Scale),
+                                       std::lround(box.Width() * Scale),
+                                       std::lround(box.Height() * Scale));
+    }
 };
+
+TEST_F(ScaledBoardTest, AtTwiceTheScaleTheNotificationIsRenderedAtDeviceResolution)
+{
+    const test_support::Frame one = NotificationFrame(1.0);
+    const platform::TRect box1 = Form->NotificationRect();
+    const test_support::Frame two = NotificationFrame(2.0);
+    // The box keeps its logical size; its bitmap holds the device pixels behind it.
+    EXPECT_EQ(Form->NotificationRect().Width(), box1.Width());
+    EXPECT_EQ(Form->NotificationRect().Height(), box1.Height());
+    EXPECT_EQ(Form->NotificationBitmap().Width(), 2 * box1.Width());
+    ASSERT_GT(one.width, 100);
+    ASSERT_EQ(two.width, 2 * one.width);
+    // The text and the frame's edges are sharp and have shapes of their own at 2x.
+    EXPECT_GT(test_support::SharpestStep(two), test_support::SharpestStep(one) * 3 / 4);
+    const auto c = test_support::CompareWithDoubled(one, two);
+    EXPECT_GT(c.differing, 200);
+    EXPECT_GT(c.unevenBlocks, 50);
+}
 
 TEST_F(ScaledBoardTest, AtTwiceTheScaleTheBoardIsRenderedAtDeviceResolutionAndCopiedOneToOne)
 {
