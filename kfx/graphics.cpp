@@ -213,6 +213,7 @@ void CarveRoundCorners(TCanvas& Canvas, const TRect& Rect, int Diameter, TColor 
         gp::Graphics gr(Canvas);
         gr.SetSmoothingMode(gp::SmoothingMode::None);
         gr.SetCompositingMode(gp::CompositingMode::SourceCopy);
+        gr.SetPixelOffsetMode(gp::PixelOffsetMode::Half); // coordinates are pixel edges
         gr.FillRectangle(gp::SolidBrush(MakeARGB(platform::ColorToRGB(color), 255)),
                          {float((x0 - g.offsetX) / s), float((y0 - g.offsetY) / s),
                           float((x1 - x0) / s), float((y1 - y0) / s)});
