@@ -6,6 +6,7 @@
 
 #include "kfx/graphics.h"
 #include "platform/core/exceptions.h"
+#include "platform/gfx/surface_scale.h"
 
 namespace kfx {
 
@@ -158,6 +159,8 @@ void FastBlur(TBitmap& Bitmap, std::int32_t Factor, bool HighQuality, double Rad
         return;
     }
     Factor = std::max(Factor, 1);
+    // A bitmap of a scaled screen has more pixels per logical one: the radius grows with them.
+    const platform::SurfaceScale g = platform::GetSurfaceScale(Bitmap.Surface());
     TBitmap small(std::max(Bitmap.Width() / Factor, 4), std::max(Bitmap.Height() / Factor, 4));
     small.SetPixelFormat(platform::TPixelFormat::pf24bit);
     const platform::TRect smallRect{0, 0, small.Width(), small.Height()};
@@ -166,8 +169,8 @@ void FastBlur(TBitmap& Bitmap, std::int32_t Factor, bool HighQuality, double Rad
     } else {
         small.Canvas().StretchDraw(smallRect, Bitmap);
     }
-    GaussianBlur(small, Radius);
-    DrawBitmapScaled(Bitmap, {0, 0, Bitmap.Width(), Bitmap.Height()}, small, 255, false, true);
+    GaussianBlur(small, Radius * g.scale);
+    DrawBitmapScaled(Bitmap, {0, 0, g.width, g.height}, small, 255, false, true);
 }
 
 } // namespace kfx

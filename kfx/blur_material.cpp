@@ -6,6 +6,8 @@
 #include "kfx/graphics.h"
 #include "kfx/theme_manager.h"
 #include "platform/core/messages.h"
+#include "platform/gfx/gdiplus.h"
+#include "platform/gfx/surface_scale.h"
 
 using namespace platform;
 
@@ -237,8 +239,19 @@ void FXBlurMaterial::PaintImage(const TBitmap& Image)
     const TRect part = Intersect(s, Rect(0, 0, Image.Width(), Image.Height()));
     if (!part.IsEmpty()) {
         const int dx = d.Left - s.Left, dy = d.Top - s.Top;
-        buffer.CopyRect(Rect(part.Left + dx, part.Top + dy, part.Right + dx, part.Bottom + dy),
-                        const_cast<TBitmap&>(Image).Canvas(), part);
+        const TRect dest = Rect(part.Left + dx, part.Top + dy, part.Right + dx, part.Bottom + dy);
+        if (GetSurfaceScale(buffer.Target()).scale == 1.0) {
+            buffer.CopyRect(dest, const_cast<TBitmap&>(Image).Canvas(), part);
+        } else {
+            // The desktop's picture has logical pixels: smoothed up to the buffer's, not
+            // repeated in blocks.
+            namespace gp = platform::gdiplus;
+            gp::Graphics g(buffer);
+            g.SetInterpolationMode(gp::InterpolationMode::HighQualityBilinear);
+            g.SetCompositingMode(gp::CompositingMode::SourceCopy);
+            g.DrawImage(gp::Image::FromRGB(Image), gp::RectF::FromRect(dest),
+                        gp::RectF::FromRect(part));
+        }
     }
     if (FEnableTinting) {
         const int alpha = ThemeManager().DarkTheme() ? FDarkTintOpacity : FWhiteTintOpacity;

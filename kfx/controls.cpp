@@ -9,6 +9,8 @@
 #include "platform/core/application_core.h"
 #include "platform/core/exceptions.h"
 #include "platform/gfx/gdiplus.h"
+#include "platform/gfx/surface_scale.h"
+#include "platform/ui/display_scale.h"
 #include "platform/ui/keys.h"
 
 using namespace platform;
@@ -33,13 +35,17 @@ bool EarlierInOrder(const TControl* a, const TControl* b)
     return std::find(list.begin(), list.end(), a) < std::find(list.begin(), list.end(), b);
 }
 
+// The buffers hold the screen's device pixels under a logical canvas, so what a control draws
+// is rendered at the screen's resolution and copied 1:1.
 void ResizeBitmap(TBitmap& b, int width, int height)
 {
     width = std::max(0, width);
     height = std::max(0, height);
-    if (b.Width() != width || b.Height() != height) {
+    const double scale = DisplayScale();
+    if (b.Width() != DeviceLength(width, scale) || b.Height() != DeviceLength(height, scale) ||
+        GetSurfaceScale(b.Surface()).scale != scale) {
         b.SetPixelFormat(TPixelFormat::pf32bit);
-        b.SetSize(width, height);
+        SetLogicalSize(b, width, height, scale);
     }
 }
 
@@ -226,7 +232,7 @@ void FXWindowsControl::Redraw(bool RedrawAbove)
     TCanvas& canvas = drawing.Canvas();
     canvas.Brush().SetStyle(TBrushStyle::bsSolid);
     canvas.Brush().SetColor(Color());
-    canvas.FillRect(Rect(0, 0, drawing.Width(), drawing.Height()));
+    canvas.FillRect(Rect(0, 0, canvas.Width(), canvas.Height()));
     try {
         PaintBuffer();
     } catch (...) {
@@ -305,7 +311,7 @@ void FXWindowsControl::DrawBackground(TBitmap& Background, bool OnlyFill)
     TCanvas& canvas = Background.Canvas();
     canvas.Brush().SetStyle(TBrushStyle::bsSolid);
     canvas.Brush().SetColor(Color());
-    canvas.FillRect(Rect(0, 0, Background.Width(), Background.Height()));
+    canvas.FillRect(Rect(0, 0, canvas.Width(), canvas.Height()));
     if (OnlyFill || !FTransparent || !Parent())
         return;
     const TRect mine = BoundsRect();
@@ -397,7 +403,9 @@ void FXWindowsControl::DrawBuffer()
         if (alpha == 255) {
             canvas.Draw(0, 0, display);
         } else {
-            TBitmap blended(std::max(1, Width()), std::max(1, Height()));
+            TBitmap blended;
+            SetLogicalSize(blended, std::max(1, Width()), std::max(1, Height()),
+                           GetSurfaceScale(display.Surface()).scale);
             blended.Canvas().Draw(0, 0, *FBackground);
             blended.Canvas().Draw(0, 0, display, alpha);
             canvas.Draw(0, 0, blended);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gfx/surface_scale.h"
 #include "tav/gdi.h"
 
 namespace kfx {
@@ -76,12 +77,12 @@ FXLine ScaleLine(const FXLine& Line, double Percent)
 
 // ---- Shapes -----------------------------------------------------------------------------------
 
-void PrepareAlphaBitmap(TBitmap& Bitmap, int Width, int Height)
+void PrepareAlphaBitmap(TBitmap& Bitmap, int Width, int Height, double Scale)
 {
     Bitmap.SetSize(0, 0);
     Bitmap.SetPixelFormat(TPixelFormat::pf32bit);
     Bitmap.SetAlphaFormat(TAlphaFormat::afPremultiplied);
-    Bitmap.SetSize(std::max(Width, 0), std::max(Height, 0));
+    platform::SetLogicalSize(Bitmap, std::max(Width, 0), std::max(Height, 0), Scale);
     for (int y = 0; y < Bitmap.Height(); ++y) {
         std::fill_n(Bitmap.ScanLine(y), std::size_t(Bitmap.Width()) * 4, std::uint8_t(0));
     }
@@ -100,13 +101,20 @@ TRect VisiblePart(const TCanvas& Canvas, const TRect& Box)
             std::min(Box.Right, clip.Right), std::min(Box.Bottom, clip.Bottom)};
 }
 
+// A layer of W x H logical pixels with the pixels of Canvas's surface, so a shape drawn on it
+// is as sharp as one drawn on the canvas itself.
+void PrepareLayer(TBitmap& Layer, const TCanvas& Canvas, int W, int H)
+{
+    PrepareAlphaBitmap(Layer, W, H, platform::GetSurfaceScale(Canvas.Target()).scale);
+}
+
 } // namespace
 
 void AlphaFillRect(TCanvas& Canvas, const TRect& Rect, TColor Color, std::uint8_t Alpha)
 {
     const TRect v = VisiblePart(Canvas, Rect);
     TBitmap layer;
-    PrepareAlphaBitmap(layer, v.Width(), v.Height());
+    PrepareLayer(layer, Canvas, v.Width(), v.Height());
     if (layer.Empty()) {
         return;
     }
@@ -128,7 +136,7 @@ void DrawRoundRect(TCanvas& Canvas, const FXRoundRect& R, const gp::SolidBrush* 
     const TRect box{R.Rect.Left - m, R.Rect.Top - m, R.Rect.Left + w + m, R.Rect.Top + h + m};
     const TRect v = VisiblePart(Canvas, box);
     TBitmap layer;
-    PrepareAlphaBitmap(layer, v.Width(), v.Height());
+    PrepareLayer(layer, Canvas, v.Width(), v.Height());
     if (layer.Empty()) {
         return;
     }
@@ -162,7 +170,7 @@ void DrawSmoothLine(TCanvas& Canvas, const FXLine& Line, const gp::Pen* Pen)
     const TRect box{line.Left - m, line.Top - m, line.Right + m, line.Bottom + m};
     const TRect v = VisiblePart(Canvas, box);
     TBitmap layer;
-    PrepareAlphaBitmap(layer, v.Width(), v.Height());
+    PrepareLayer(layer, Canvas, v.Width(), v.Height());
     if (layer.Empty() || !Pen) {
         return;
     }
@@ -183,21 +191,43 @@ void CarveRoundCorners(TCanvas& Canvas, const TRect& Rect, int Diameter, TColor 
     const int w = Rect.Width(), h = Rect.Height();
     if (w <= 0 || h <= 0)
         return;
-    const double r = std::max(0, std::min({Diameter, w, h})) / 2.0;
-    const int n = static_cast<int>(std::ceil(r)); // the side of a corner's square
+    // The curves are worked out per device pixel: on a scaled screen a logical pixel is a
+    // block of them, and a curve carved in blocks would show its steps.
+    const platform::SurfaceScale g = platform::GetSurfaceScale(Canvas.Target());
+    const double s = g.scale;
+    const int L = g.DeviceX(Rect.Left), T = g.DeviceY(Rect.Top);
+    const int R = g.DeviceX(Rect.Right), B = g.DeviceY(Rect.Bottom);
+    const double r = std::max(0, std::min({Diameter, w, h})) / 2.0 * s;
+    const int n = static_cast<int>(std::ceil(r));                   // the side of a corner's square
+    const int line = std::max(1, static_cast<int>(std::lround(s))); // one logical pixel
     Canvas.Brush().SetStyle(platform::TBrushStyle::bsSolid);
+    // A rectangle of device pixels [x0, x1) x [y0, y1).
     auto fill = [&](TColor color, int x0, int y0, int x1, int y1) {
         Canvas.Brush().SetColor(color);
-        Canvas.FillRect(platform::Rect(x0, y0, x1, y1));
+        if (s == 1.0) {
+            const int ox = g.DeviceX(0), oy = g.DeviceY(0);
+            Canvas.FillRect(platform::Rect(x0 - ox, y0 - oy, x1 - ox, y1 - oy));
+            return;
+        }
+        // Exact device pixels: no smoothing, the colour replaces what was there.
+        gp::Graphics gr(Canvas);
+        gr.SetSmoothingMode(gp::SmoothingMode::None);
+        gr.SetCompositingMode(gp::CompositingMode::SourceCopy);
+        gr.SetPixelOffsetMode(gp::PixelOffsetMode::Half); // coordinates are pixel edges
+        gr.FillRectangle(gp::SolidBrush(MakeARGB(platform::ColorToRGB(color), 255)),
+                         {float((x0 - g.offsetX) / s), float((y0 - g.offsetY) / s),
+                          float((x1 - x0) / s), float((y1 - y0) / s)});
+        Canvas.Changed();
     };
     if (DrawBorder) {
-        fill(BorderColor, Rect.Left + n, Rect.Top, Rect.Right - n, Rect.Top + 1);
-        fill(BorderColor, Rect.Left + n, Rect.Bottom - 1, Rect.Right - n, Rect.Bottom);
-        fill(BorderColor, Rect.Left, Rect.Top + n, Rect.Left + 1, Rect.Bottom - n);
-        fill(BorderColor, Rect.Right - 1, Rect.Top + n, Rect.Right, Rect.Bottom - n);
+        fill(BorderColor, L + n, T, R - n, T + line);
+        fill(BorderColor, L + n, B - line, R - n, B);
+        fill(BorderColor, L, T + n, L + line, B - n);
+        fill(BorderColor, R - line, T + n, R, B - n);
     }
     // One corner's square in its own coordinates (0, 0 at the outer corner), mirrored to all
-    // four: outside the circle is key, the pixel ring just inside it is the border.
+    // four: outside the circle is key, the ring of one logical pixel just inside it is the
+    // border.
     for (int dy = 0; dy < n; ++dy) {
         for (int dx = 0; dx < n; ++dx) {
             const double cx = dx + 0.5 - r, cy = dy + 0.5 - r;
@@ -206,12 +236,12 @@ void CarveRoundCorners(TCanvas& Canvas, const TRect& Rect, int Diameter, TColor 
             TColor color;
             if (curved && d > r)
                 color = KeyColor;
-            else if (DrawBorder && ((curved && d > r - 1) || dx == 0 || dy == 0))
+            else if (DrawBorder && ((curved && d > r - line) || dx < line || dy < line))
                 color = BorderColor;
             else
                 continue;
-            const int left = Rect.Left + dx, right = Rect.Right - 1 - dx;
-            const int top = Rect.Top + dy, bottom = Rect.Bottom - 1 - dy;
+            const int left = L + dx, right = R - 1 - dx;
+            const int top = T + dy, bottom = B - 1 - dy;
             fill(color, left, top, left + 1, top + 1);
             fill(color, right, top, right + 1, top + 1);
             fill(color, left, bottom, left + 1, bottom + 1);
@@ -610,8 +640,9 @@ void CopyRectAlpha(TCanvas& Dest, const TRect& DestRect, TCanvas& Source, std::u
     // A 24-bit copy: the source's own alpha plays no part, only the constant one.
     TBitmap part;
     part.SetPixelFormat(TPixelFormat::pf24bit);
-    part.SetSize(SourceRect.Width(), SourceRect.Height());
-    part.Canvas().CopyRect({0, 0, part.Width(), part.Height()}, Source, SourceRect);
+    platform::SetLogicalSize(part, SourceRect.Width(), SourceRect.Height(),
+                             platform::GetSurfaceScale(Source.Target()).scale);
+    part.Canvas().CopyRect({0, 0, SourceRect.Width(), SourceRect.Height()}, Source, SourceRect);
     DrawBitmapScaled(Dest, DestRect, part, Alpha, false);
     Dest.Changed();
 }

@@ -96,8 +96,9 @@ private:
 
 // ---- Shapes through a transparent layer -------------------------------------------------------
 
-// Bitmap becomes a Width x Height premultiplied 32-bit bitmap of transparent black.
-void PrepareAlphaBitmap(TBitmap& Bitmap, int Width, int Height);
+// Bitmap becomes a Width x Height premultiplied 32-bit bitmap of transparent black; at a Scale
+// other than 1 it holds that many device pixels per logical one under a logical canvas.
+void PrepareAlphaBitmap(TBitmap& Bitmap, int Width, int Height, double Scale = 1.0);
 void AlphaFillRect(TCanvas& Canvas, const TRect& Rect, TColor Color, std::uint8_t Alpha);
 void DrawRoundRect(TCanvas& Canvas, const FXRoundRect& R,
                    const platform::gdiplus::SolidBrush* Brush, const platform::gdiplus::Pen* Pen);

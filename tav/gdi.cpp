@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/gfx/gdiplus.h"
+#include "platform/gfx/surface_scale.h"
 #include "tav/color_utils.h"
 
 namespace tav {
@@ -115,7 +116,8 @@ void AlphaFillRect(TCanvas& Canvas, const TRect& Rect, TColor Color, std::uint8_
     TBitmap bitmap;
     bitmap.SetPixelFormat(TPixelFormat::pf32bit);
     bitmap.SetAlphaFormat(TAlphaFormat::afPremultiplied);
-    bitmap.SetSize(Rect.Width(), Rect.Height());
+    // At the pixels of the target, so the fill's edges fall on its device pixels.
+    SetLogicalSize(bitmap, Rect.Width(), Rect.Height(), GetSurfaceScale(Canvas.Target()).scale);
     for (int y = 0; y < bitmap.Height(); ++y)
         std::memset(bitmap.ScanLine(y), 0, std::size_t(bitmap.Width()) * 4);
     bitmap.PixelsChanged();

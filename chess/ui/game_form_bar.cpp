@@ -5,6 +5,8 @@
 
 #include "chess/storage/saved_game.h"
 #include "chess/ui/game_form.h"
+#include "platform/gfx/surface_scale.h"
+#include "platform/ui/display_scale.h"
 #include "tav/color_utils.h"
 #include "tav/gdi.h"
 #include "tav/graphics.h"
@@ -179,7 +181,11 @@ void TGameForm::ShowNotification(const std::string& Text)
 void TGameForm::DrawNotificationBitmap()
 {
     platform::TBitmap& b = FNotificationBitmap;
-    b.SetSize(std::max(1, FNotificationWidth), std::max(1, FNotificationHeight));
+    // Device pixels under a logical canvas: the box's text is rendered at screen resolution.
+    const double scale = platform::DisplayScale();
+    const int w = std::max(1, FNotificationWidth);
+    int h = std::max(1, FNotificationHeight);
+    platform::SetLogicalSize(b, w, h, scale);
     platform::TCanvas& c = b.Canvas();
     c.Pen().SetColor(platform::clBlack);
     c.Pen().SetWidth(3);
@@ -194,20 +200,21 @@ void TGameForm::DrawNotificationBitmap()
 
     const tav::TTextFlags flags{tav::TTextFlag::WordWrap, tav::TTextFlag::Center};
     auto textRect = [&] {
-        TRect r = platform::Rect(0, 0, b.Width(), b.Height());
+        TRect r = platform::Rect(0, 0, w, h);
         r.Inflate(-8, -8);
         r.Top += 10;
         return r;
     };
     const TRect measured = tav::MeasureTextRect(c, textRect(), FNotificationText, flags);
-    b.SetHeight(std::max(1, measured.Height() + 40));
+    h = std::max(1, measured.Height() + 40);
+    platform::SetLogicalSize(b, w, h, scale);
 
-    c.Rectangle(platform::Rect(0, 0, b.Width(), b.Height()));
+    c.Rectangle(platform::Rect(0, 0, w, h));
     c.Brush().SetStyle(platform::TBrushStyle::bsClear);
     tav::DrawTextRect(c, textRect(), FNotificationText, flags);
 
     const bool hot = FNotificationCloseRect.Contains(FMousePos);
-    FNotificationCloseRect = platform::Rect(b.Width() - 20, 0, b.Width(), 20);
+    FNotificationCloseRect = platform::Rect(w - 20, 0, w, 20);
     // The glyph lives in the icon font; the text face would draw a missing-glyph box.
     c.Font().SetName("Segoe Fluent Icons");
     c.Font().SetSize(12);

@@ -172,9 +172,9 @@ void TGameForm::DrawBoxPaint(TObject*)
     FBoardView.PaintOverlay(c);
 
     if (NotificationVisible()) {
-        FNotificationRect =
-            platform::Bounds(20, area.Height() - FNotificationBitmap.Height() - 20,
-                             FNotificationBitmap.Width(), FNotificationBitmap.Height());
+        // The box's logical size; its bitmap may hold more pixels (a scaled screen).
+        const platform::SurfaceScale g = platform::GetSurfaceScale(FNotificationBitmap.Surface());
+        FNotificationRect = platform::Bounds(20, area.Height() - g.height - 20, g.width, g.height);
         const int opacity = std::clamp(AnimateNotification->CurrentValue(), 0, 255);
         tav::StretchDrawAlpha(c, FNotificationRect, &FNotificationBitmap,
                               static_cast<std::uint8_t>(opacity));

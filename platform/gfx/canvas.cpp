@@ -606,7 +606,11 @@ void TCanvas::DrawGraphic(const TRect& r, const TGraphic& graphic, double opacit
     if (!source)
         return;
     Changing();
-    const double sx = double(r.Width()) / gw, sy = double(r.Height()) / gh;
+    // A source with a device scale of its own (a bitmap sized with SetLogicalSize) spans its
+    // logical size in cairo's eyes; the ratio of its pixels to the screen's is what matters.
+    double ssx = 1.0, ssy = 1.0;
+    cairo_surface_get_device_scale(source.get(), &ssx, &ssy);
+    const double sx = double(r.Width()) * ssx / gw, sy = double(r.Height()) * ssy / gh;
     cairo_save(cr);
     cairo_rectangle(cr, std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::abs(r.Width()),
                     std::abs(r.Height()));
@@ -615,7 +619,7 @@ void TCanvas::DrawGraphic(const TRect& r, const TGraphic& graphic, double opacit
     cairo_scale(cr, sx, sy);
     cairo_set_source_surface(cr, source.get(), 0, 0);
     cairo_pattern_t* pattern = cairo_get_source(cr);
-    const cairo_filter_t filter = ScaleFilter(sx * deviceScale, sy * deviceScale);
+    const cairo_filter_t filter = ScaleFilter(sx * deviceScale / ssx, sy * deviceScale / ssy);
     // Pictures blown up to a scaled screen are smoothed, never blocky.
     cairo_pattern_set_filter(pattern, deviceScale != 1.0 && filter == CAIRO_FILTER_BILINEAR
                                           ? CAIRO_FILTER_GOOD
@@ -629,14 +633,29 @@ void TCanvas::DrawGraphic(const TRect& r, const TGraphic& graphic, double opacit
     Changed();
 }
 
+namespace {
+
+// The logical area a picture covers when drawn at its own size: a bitmap sized with
+// SetLogicalSize covers its logical size, not its pixels.
+TRect DrawnRect(int x, int y, const TGraphic& graphic)
+{
+    if (auto* bitmap = dynamic_cast<const TBitmap*>(&graphic); bitmap && bitmap->Surface()) {
+        const SurfaceScale g = GetSurfaceScale(bitmap->Surface());
+        return {x, y, x + g.width, y + g.height};
+    }
+    return {x, y, x + graphic.Width(), y + graphic.Height()};
+}
+
+} // namespace
+
 void TCanvas::Draw(int x, int y, const TGraphic& graphic)
 {
-    DrawGraphic({x, y, x + graphic.Width(), y + graphic.Height()}, graphic, 1.0);
+    DrawGraphic(DrawnRect(x, y, graphic), graphic, 1.0);
 }
 
 void TCanvas::Draw(int x, int y, const TGraphic& graphic, std::uint8_t opacity)
 {
-    DrawGraphic({x, y, x + graphic.Width(), y + graphic.Height()}, graphic, opacity / 255.0);
+    DrawGraphic(DrawnRect(x, y, graphic), graphic, opacity / 255.0);
 }
 
 void TCanvas::StretchDraw(const TRect& r, const TGraphic& graphic) { DrawGraphic(r, graphic, 1.0); }

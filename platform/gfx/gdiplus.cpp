@@ -197,8 +197,11 @@ Image Image::FromRGB(const TBitmap& bitmap)
     image.FSurface.reset(cairo_image_surface_create_for_data(
         cairo_image_surface_get_data(bitmap.Surface()), CAIRO_FORMAT_RGB24, bitmap.Width(),
         bitmap.Height(), bitmap.RowStride()));
-    image.FWidth = bitmap.Width();
-    image.FHeight = bitmap.Height();
+    // Like the premultiplied view: a scaled bitmap is its logical size.
+    const SurfaceScale g = GetSurfaceScale(bitmap.Surface());
+    cairo_surface_set_device_scale(image.FSurface.get(), g.scale, g.scale);
+    image.FWidth = g.width;
+    image.FHeight = g.height;
     return image;
 }
 
@@ -209,6 +212,13 @@ Image Image::FromGraphic(const TGraphic& graphic)
     if (image.FSurface) {
         image.FWidth = graphic.Width();
         image.FHeight = graphic.Height();
+        // A scaled bitmap's pixels stand for its logical size.
+        if (auto* bitmap = dynamic_cast<const TBitmap*>(&graphic)) {
+            const SurfaceScale g = GetSurfaceScale(bitmap->Surface());
+            cairo_surface_set_device_scale(image.FSurface.get(), g.scale, g.scale);
+            image.FWidth = g.width;
+            image.FHeight = g.height;
+        }
     }
     return image;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/gfx/color.h"
+#include "platform/gfx/surface_scale.h"
 #include "tav/color_utils.h"
 #include "tav/graphics.h"
 #include "tav/types.h"
@@ -430,9 +431,10 @@ void CCheckBox::Paint()
     const int bx = FSize->Horizontal();
     const int by = FSize->Vertical();
 
+    // The pixels of the surface it ends on (a scaled screen's device pixels): drawn sharp there.
     TBitmap bmp;
     bmp.SetPixelFormat(TPixelFormat::pf32bit);
-    bmp.SetSize(W, H);
+    SetLogicalSize(bmp, W, H, GetSurfaceScale(Canvas().Target()).scale);
     TCanvas& c = bmp.Canvas();
     c.Font().Assign(*Font());
 

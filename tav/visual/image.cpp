@@ -5,6 +5,8 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/gfx/gif_image.h"
+#include "platform/gfx/surface_scale.h"
+#include "platform/ui/display_scale.h"
 #include "tav/gdi.h"
 #include "tav/png_functions.h"
 
@@ -292,7 +294,9 @@ void CImage::UpdateCache()
             FCached = std::make_unique<TBitmap>();
             FCacheCreated = true;
         }
-        FCached->SetSize(std::max(0, Width()), std::max(0, Height()));
+        // The screen's device pixels under a logical canvas: copies from it are 1:1.
+        platform::SetLogicalSize(*FCached, std::max(0, Width()), std::max(0, Height()),
+                                 platform::DisplayScale());
     } else if (FCached) {
         FCached.reset();
         FCacheCreated = false;
@@ -350,9 +354,11 @@ void CImage::Paint()
     const TGraphic* graphic = FPicture->Graphic();
     // An opaque picture whose drawing is cached repaints by a plain copy of the cache: scaling
     // the whole picture on every repaint of a control above it costs more than a frame.
+    const platform::SurfaceScale cachedSize =
+        FCached ? platform::GetSurfaceScale(FCached->Surface()) : platform::SurfaceScale{};
     const bool copyFromCache = FDrawCache && FCacheCreated && FCached && IsOpaque() &&
-                               !FGifSettings->Enable() && FCached->Width() == Width() &&
-                               FCached->Height() == Height();
+                               !FGifSettings->Enable() && cachedSize.width == Width() &&
+                               cachedSize.height == Height();
     const std::uint32_t look = FOpacity | (FSmoothPicure ? 0x100u : 0) | (FFlipX ? 0x200u : 0) |
                                (FFlipY ? 0x400u : 0) |
                                (std::uint32_t(FInflationValue & 0xFFFF) << 16);

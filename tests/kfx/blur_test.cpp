@@ -6,6 +6,7 @@
 
 #include "kfx/blur.h"
 #include "platform/core/exceptions.h"
+#include "platform/gfx/surface_scale.h"
 
 using platform::TBitmap;
 using platform::TPixelFormat;
@@ -167,4 +168,27 @@ TEST(FastBlurTest, KeepsSizeAndUniformColourAndSoftensEdges)
     FillColumns(tiny, 0, 6, 9, 9, 9);
     kfx::FastBlur(tiny, 10, false, 2);
     EXPECT_EQ(tiny.ScanLine(1)[4], 9);
+}
+
+TEST(FastBlurTest, ABitmapOfAScaledScreenIsBlurredOverTheSameLogicalReach)
+{
+    // A black and a white half, 200 x 20 logical pixels, at 1x and at 2x.
+    auto blurred = [](double scale) {
+        TBitmap b;
+        b.SetPixelFormat(TPixelFormat::pf24bit);
+        platform::SetLogicalSize(b, 200, 20, scale);
+        FillColumns(b, 0, b.Width() / 2, 0, 0, 0);
+        FillColumns(b, b.Width() / 2, b.Width(), 255, 255, 255);
+        kfx::FastBlur(b, 10, false, 3);
+        return b;
+    };
+    const TBitmap one = blurred(1.0);
+    const TBitmap two = blurred(2.0);
+    ASSERT_EQ(two.Width(), 400);
+    // The edge fades over the same logical pixels: the radius grew with the pixels, and the
+    // blurred copy covers the logical area, not the device one.
+    const std::uint8_t* row1 = one.ScanLine(10);
+    const std::uint8_t* row2 = two.ScanLine(20);
+    for (int x = 0; x < 200; x += 5)
+        EXPECT_NEAR(row1[x * 4], row2[(2 * x) * 4], 24) << x;
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "kfx/graphics.h"
+#include "platform/gfx/surface_scale.h"
 
 using namespace kfx;
 using platform::TBitmap;
@@ -318,4 +320,45 @@ TEST(FluentPicturesTest, ScaledDrawingWithOpacityAndMirroredEdges)
     DrawImageInRect(target2.Canvas(), {0, 0, 10, 10}, &black, 3, TDrawMode::Stretch);
     EXPECT_EQ(target2.Canvas().Pixel(5, 5), platform::clBlack);
     EXPECT_EQ(target2.Canvas().Pixel(2, 2), platform::clWhite);
+}
+
+TEST(CarveRoundCornersTest, CornersAreCarvedPerDevicePixelOnAScaledCanvas)
+{
+    constexpr std::uint32_t kKey = 0xFF00FF, kFill = 0xFFFFFF, kBorder = 0x0000FF; // 0xRRGGBB
+    auto carve = [&](double scale) {
+        TBitmap b;
+        b.SetPixelFormat(platform::TPixelFormat::pf32bit);
+        platform::SetLogicalSize(b, 40, 30, scale);
+        b.Canvas().Brush().SetColor(0xFFFFFF);
+        b.Canvas().FillRect(platform::Rect(0, 0, 40, 30));
+        CarveRoundCorners(b.Canvas(), platform::Rect(0, 0, 40, 30), 16, 0xFF00FF, true, 0xFF0000);
+        return b;
+    };
+    auto at = [](const TBitmap& b, int x, int y) {
+        return reinterpret_cast<const std::uint32_t*>(b.ScanLine(y))[x] & 0xFFFFFF;
+    };
+    const TBitmap one = carve(1.0);
+    const TBitmap two = carve(2.0);
+    int keys1 = 0, keys2 = 0, unevenBlocks = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            keys1 += at(one, x, y) == kKey;
+            std::uint32_t block[4];
+            for (int i = 0; i < 4; ++i) {
+                block[i] = at(two, 2 * x + i % 2, 2 * y + i / 2);
+                keys2 += block[i] == kKey;
+            }
+            unevenBlocks += block[1] != block[0] || block[2] != block[0] || block[3] != block[0];
+        }
+    // The same shape: the outer corner is key, the straight edges border, the middle untouched;
+    // at 2x the border is two device pixels, one logical pixel, wide.
+    EXPECT_EQ(at(one, 0, 0), kKey);
+    EXPECT_EQ(at(two, 0, 0), kKey);
+    EXPECT_EQ(at(one, 20, 0), kBorder);
+    EXPECT_EQ(at(two, 40, 1), kBorder);
+    EXPECT_EQ(at(two, 40, 2), kFill);
+    EXPECT_EQ(at(two, 40, 30), kFill);
+    EXPECT_NEAR(keys2, 4 * keys1, keys1);
+    // The curves have steps finer than a logical pixel.
+    EXPECT_GT(unevenBlocks, 8);
 }

@@ -12,6 +12,7 @@
 #include "tav/components.h"
 #include "tav/visual/button.h"
 #include "tav/visual/cp_shared_lib.h"
+#include "tests/support/scaled_frame.h"
 #include "tests/tav/control_fixture.h"
 
 using namespace platform;
@@ -77,8 +78,8 @@ protected:
     }
 };
 
-// The dialog button painted on a fresh form at Scale: its device pixels (0xRRGGBB).
-std::vector<std::uint32_t> ButtonPixels(double Scale, int& Width, int& Height)
+// The dialog button painted on a fresh form at Scale: its device pixels.
+test_support::Frame ButtonPixels(double Scale)
 {
     SetDisplayScaleForTesting(Scale);
     auto* f = new TForm(Application().Root());
@@ -88,51 +89,30 @@ std::vector<std::uint32_t> ButtonPixels(double Scale, int& Width, int& Height)
     Application().ProcessMessages();
     f->PaintNow();
     const int left = int(20 * Scale), top = int(20 * Scale);
-    Width = int(110 * Scale);
-    Height = int(40 * Scale);
-    std::vector<std::uint32_t> pixels;
-    for (int y = 0; y < Height; ++y) {
+    test_support::Frame frame{int(110 * Scale), int(40 * Scale), {}};
+    for (int y = 0; y < frame.height; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(f->BackBuffer().ScanLine(top + y));
-        for (int x = 0; x < Width; ++x)
-            pixels.push_back(row[left + x] & 0xFFFFFF);
+        for (int x = 0; x < frame.width; ++x)
+            frame.pixels.push_back(row[left + x] & 0xFFFFFF);
     }
     delete f;
     Application().ProcessMessages();
     SetDisplayScaleForTesting(0);
-    return pixels;
-}
-
-// The largest step of one colour channel between neighbouring pixels.
-int SharpestStep(const std::vector<std::uint32_t>& Pixels, int Width)
-{
-    int best = 0;
-    for (std::size_t i = 1; i < Pixels.size(); ++i) {
-        if (i % Width == 0)
-            continue;
-        for (int shift = 0; shift < 24; shift += 8)
-            best = std::max(best, std::abs(int((Pixels[i] >> shift) & 0xFF) -
-                                           int((Pixels[i - 1] >> shift) & 0xFF)));
-    }
-    return best;
+    return frame;
 }
 
 } // namespace
 
 TEST_F(ButtonTest, AtTwiceTheScaleTheFaceIsRenderedSharpNotBlownUp)
 {
-    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    const auto one = ButtonPixels(1.0, w1, h1);
-    const auto two = ButtonPixels(2.0, w2, h2);
-    ASSERT_EQ(w2, 2 * w1);
+    const test_support::Frame one = ButtonPixels(1.0);
+    const test_support::Frame two = ButtonPixels(2.0);
+    ASSERT_EQ(two.width, 2 * one.width);
     // The border and the caption's stems keep edges one device pixel wide: a 1x face blown up
     // with smoothing would halve every step between neighbours.
-    EXPECT_GT(SharpestStep(two, w2), SharpestStep(one, w1) * 3 / 4);
+    EXPECT_GT(test_support::SharpestStep(two), test_support::SharpestStep(one) * 3 / 4);
     // Not the 1x pixels doubled either: the caption has shapes of its own at 2x.
-    int differing = 0;
-    for (int y = 0; y < h2; ++y)
-        for (int x = 0; x < w2; ++x)
-            differing += one[std::size_t(y / 2) * w1 + x / 2] != two[std::size_t(y) * w2 + x];
-    EXPECT_GT(differing, 100);
+    EXPECT_GT(test_support::CompareWithDoubled(one, two).differing, 100);
 }
 
 TEST_F(ButtonTest, DialogButtonFadesBetweenStateColoursOverTenTicks)

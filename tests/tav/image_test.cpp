@@ -11,6 +11,7 @@
 #include "platform/core/form_reader.h"
 #include "platform/gfx/picture.h"
 #include "platform/ui/backends/headless/headless_backend.h"
+#include "platform/ui/display_scale.h"
 #include "platform/ui/forms.h"
 #include "tav/png_functions.h"
 #include "tav/visual/image.h"
@@ -279,6 +280,49 @@ TEST_F(ImageFixture, DrawCacheOnOffOn)
     image->SetBounds(0, 0, 120, 70);
     EXPECT_EQ(image->Cached()->Width(), 120);
     EXPECT_EQ(image->Cached()->Height(), 70);
+}
+
+namespace {
+
+class ScaledImageFixture : public ImageFixture {
+protected:
+    void SetUp() override
+    {
+        SetDisplayScaleForTesting(2);
+        ImageFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        ImageFixture::TearDown();
+        SetDisplayScaleForTesting(0);
+    }
+};
+
+} // namespace
+
+TEST_F(ScaledImageFixture, OnAScaledScreenTheCacheHoldsDevicePixelsAndIsCopiedOneToOne)
+{
+    // Columns one device pixel wide: a cache of logical pixels would merge each pair.
+    auto bitmap = std::make_unique<TBitmap>(200, 100);
+    for (int x = 0; x < 200; ++x) {
+        bitmap->Canvas().Brush().SetColor(x % 2 ? kLeft : kRight);
+        bitmap->Canvas().FillRect(Rect(x, 0, x + 1, 100));
+    }
+    SetPicture(std::move(bitmap));
+    image->SetDrawMode(TDrawMode::Stretch);
+    image->SetDrawCache(true);
+    Show();
+    ASSERT_NE(image->Cached(), nullptr);
+    EXPECT_EQ(image->Cached()->Width(), 200);
+    EXPECT_EQ(image->Cached()->Height(), 100);
+    // Every paint of an opaque cached picture copies the cache.
+    Pump();
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(form->BackBuffer().ScanLine((40 + 25) * 2));
+    int steps = 0;
+    for (int x = 50 * 2 + 1; x < 150 * 2; ++x)
+        steps += (row[x] & 0xFFFFFF) != (row[x - 1] & 0xFFFFFF);
+    EXPECT_EQ(steps, 199);
 }
 
 TEST_F(ImageFixture, CanvasIsThePictureBitmap)

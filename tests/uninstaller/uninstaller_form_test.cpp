@@ -12,6 +12,7 @@
 #include "platform/ui/display_scale.h"
 #include "platform/ui/keys.h"
 
+#include "tests/support/scaled_frame.h"
 #include "tests/support/ui_driver.h"
 #include "tests/support/xvfb.h"
 #include "tests/uninstaller/fixture.h"
@@ -113,6 +114,44 @@ TEST_P(ScaledUninstallerFormTest, TheWelcomePageIsScaleTimesItsSizeAndItsButtonI
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledUninstallerFormTest, testing::Values(1.0, 1.25, 1.5, 2.0));
+
+TEST_F(UninstallerFormTest, AtTwiceTheScaleTheWelcomeTextsAreRenderedAtDeviceResolution)
+{
+    Install install;
+    install.Create();
+    // The welcome title (a fluent text box) and the Uninstall button, as the frame shows them.
+    auto shoot = [&](double s, kfx::FXWindowsControl* (*pick)(TUninstaller&)) {
+        platform::SetDisplayScaleForTesting(s);
+        Open(install);
+        const kfx::FXWindowsControl* c = pick(*form);
+        const platform::TPoint p = c->ClientToParent({0, 0}, form);
+        form->Repaint(); // a frame of the settled page
+        test_support::Serve();
+        const test_support::Frame f =
+            test_support::FramePart(*form, std::lround(p.X * s), std::lround(p.Y * s),
+                                    std::lround(c->Width() * s), std::lround(c->Height() * s));
+        delete form;
+        form = nullptr;
+        test_support::Serve();
+        platform::SetDisplayScaleForTesting(0);
+        return f;
+    };
+    using Pick = kfx::FXWindowsControl* (*)(TUninstaller&);
+    const Pick picks[] = {
+        [](TUninstaller& f) -> kfx::FXWindowsControl* { return f.Program_Title; },
+        [](TUninstaller& f) -> kfx::FXWindowsControl* { return f.Navigation_Next; }};
+    for (const Pick pick : picks) {
+        SCOPED_TRACE(pick == picks[0] ? "title" : "button");
+        const test_support::Frame one = shoot(1.0, pick);
+        const test_support::Frame two = shoot(2.0, pick);
+        ASSERT_EQ(two.width, 2 * one.width);
+        // Sharp stems (a blown-up 1x text halves the steps), and shapes of their own at 2x.
+        EXPECT_GT(test_support::SharpestStep(two), test_support::SharpestStep(one) * 3 / 4);
+        const auto c = test_support::CompareWithDoubled(one, two);
+        EXPECT_GT(c.differing, 200);
+        EXPECT_GT(c.unevenBlocks, 50);
+    }
+}
 
 TEST_F(UninstallerFormTest, ClickingUninstallThenCloseRemovesTheApplication)
 {

@@ -86,14 +86,16 @@ for theme in light dark; do
     click "$WINDOW" "${NEXT[@]}"
     wait "$UNINSTALLER" 2>/dev/null || true
 
-    # A helper of the application keeps running from its folder: the deletion fails.
+    # A helper of the application starts from its folder once the uninstall is under way: the
+    # deletion fails. Started before, it would be listed on the processes page instead (the
+    # wizard stops there until it is ended).
     make_app "$WORK/$theme-fail"
     cp /bin/sleep "$WORK/$theme-fail/program/helper"
+    start_uninstaller "$theme-fail" "$theme" "$WORK/$theme-fail"
+    click "$WINDOW" "${NEXT[@]}"
     "$WORK/$theme-fail/program/helper" 600 &
     HELPER=$!
     CLEANUP_PIDS+=("$HELPER")
-    start_uninstaller "$theme-fail" "$theme" "$WORK/$theme-fail"
-    click "$WINDOW" "${NEXT[@]}"
     sleep 3.5
     shot "$WINDOW" fail "$theme"
     click "$WINDOW" "${NEXT[@]}"

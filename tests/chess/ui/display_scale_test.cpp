@@ -8,6 +8,7 @@
 
 #include "platform/ui/display_scale.h"
 #include "tests/chess/ui/game_window_support.h"
+#include "tests/support/scaled_frame.h"
 
 namespace game_ui_test {
 namespace {
@@ -60,31 +61,59 @@ class ScaledBoardTest : public GameWindowTest {
 protected:
     void TearDown() override { platform::SetDisplayScaleForTesting(0); }
 
-    // The board's part of the window's frame (device pixels, 0xRRGGBB), with the window made
-    // afresh at Scale.
-    std::vector<std::uint32_t> BoardFrame(double Scale, int& Width, int& Height)
+    // The board's part of the window's frame, with the window made afresh at Scale.
+    test_support::Frame BoardFrame(double Scale)
     {
         platform::SetDisplayScaleForTesting(Scale);
         Start();
         const platform::TRect board = Form->BoardRect();
         const platform::TPoint origin = Form->DrawBox->ClientToParent({0, 0}, Form);
-        const int left = std::lround((origin.X + board.Left) * Scale);
-        const int top = std::lround((origin.Y + board.Top) * Scale);
-        Width = std::lround(board.Width() * Scale);
-        Height = std::lround(board.Height() * Scale);
-        std::vector<std::uint32_t> pixels;
-        for (int y = 0; y < Height; ++y)
-            for (int x = 0; x < Width; ++x)
-                pixels.push_back(WindowOf(*Form).FramePixel(left + x, top + y) & 0xFFFFFF);
-        return pixels;
+        return test_support::FramePart(*Form, std::lround((origin.X + board.Left) * Scale),
+                                       std::lround((origin.Y + board.Top) * Scale),
+                                       std::lround(board.Width() * Scale),
+                                       std::lround(board.Height() * Scale));
+    }
+
+    // The notification box's part of the frame, shown on a window made afresh at Scale.
+    test_support::Frame NotificationFrame(double Scale)
+    {
+        platform::SetDisplayScaleForTesting(Scale);
+        Start();
+        Form->ShowNotification("Saved game!");
+        Form->Repaint();
+        test_support::Serve();
+        const platform::TRect box = Form->NotificationRect();
+        const platform::TPoint origin = Form->DrawBox->ClientToParent({0, 0}, Form);
+        return test_support::FramePart(*Form, std::lround((origin.X + box.Left) * Scale),
+                                       std::lround((origin.Y + box.Top) * Scale),
+                                       std::lround(box.Width() * Scale),
+                                       std::lround(box.Height() * Scale));
     }
 };
 
+TEST_F(ScaledBoardTest, AtTwiceTheScaleTheNotificationIsRenderedAtDeviceResolution)
+{
+    const test_support::Frame one = NotificationFrame(1.0);
+    const platform::TRect box1 = Form->NotificationRect();
+    const test_support::Frame two = NotificationFrame(2.0);
+    // The box keeps its logical size; its bitmap holds the device pixels behind it.
+    EXPECT_EQ(Form->NotificationRect().Width(), box1.Width());
+    EXPECT_EQ(Form->NotificationRect().Height(), box1.Height());
+    EXPECT_EQ(Form->NotificationBitmap().Width(), 2 * box1.Width());
+    ASSERT_GT(one.width, 100);
+    ASSERT_EQ(two.width, 2 * one.width);
+    // The text and the frame's edges are sharp and have shapes of their own at 2x.
+    EXPECT_GT(test_support::SharpestStep(two), test_support::SharpestStep(one) * 3 / 4);
+    const auto c = test_support::CompareWithDoubled(one, two);
+    EXPECT_GT(c.differing, 200);
+    EXPECT_GT(c.unevenBlocks, 50);
+}
+
 TEST_F(ScaledBoardTest, AtTwiceTheScaleTheBoardIsRenderedAtDeviceResolutionAndCopiedOneToOne)
 {
-    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    const auto one = BoardFrame(1.0, w1, h1);
-    const auto two = BoardFrame(2.0, w2, h2);
+    const test_support::Frame one = BoardFrame(1.0);
+    const test_support::Frame two = BoardFrame(2.0);
+    const int w1 = one.width, h1 = one.height, w2 = two.width, h2 = two.height;
     ASSERT_GT(w1, 100);
     ASSERT_EQ(w2, 2 * w1);
     ASSERT_EQ(h2, 2 * h1);
@@ -99,27 +128,17 @@ TEST_F(ScaledBoardTest, AtTwiceTheScaleTheBoardIsRenderedAtDeviceResolutionAndCo
         for (int x = 0; x < w2; ++x)
             if (row[x] >> 24 == 0xFF) {
                 ++opaque;
-                same += (row[x] & 0xFFFFFF) == two[std::size_t(y) * w2 + x];
+                same += (row[x] & 0xFFFFFF) == two.At(x, y);
             }
     }
     EXPECT_GT(opaque, w2 * h2 / 2);
     EXPECT_GT(same, opaque * 99 / 100) << "copied 1:1, not resampled";
 
     // Pieces and coordinate letters have edges of their own at 2x, not the 1x picture's pixels
-    // doubled: the two differ in many places, and some 2x2 block is uneven.
-    int differing = 0, unevenBlocks = 0;
-    for (int y = 0; y < h2; ++y)
-        for (int x = 0; x < w2; ++x)
-            differing += one[std::size_t(y / 2) * w1 + x / 2] != two[std::size_t(y) * w2 + x];
-    for (int y = 0; y + 1 < h2; y += 2)
-        for (int x = 0; x + 1 < w2; x += 2) {
-            const std::uint32_t a = two[std::size_t(y) * w2 + x];
-            unevenBlocks += two[std::size_t(y) * w2 + x + 1] != a ||
-                            two[std::size_t(y + 1) * w2 + x] != a ||
-                            two[std::size_t(y + 1) * w2 + x + 1] != a;
-        }
-    EXPECT_GT(differing, w2 * h2 / 4);
-    EXPECT_GT(unevenBlocks, w1 * h1 / 10);
+    // doubled: the two differ in many places, and some 2x2 blocks are uneven.
+    const auto c = test_support::CompareWithDoubled(one, two);
+    EXPECT_GT(c.differing, w2 * h2 / 4);
+    EXPECT_GT(c.unevenBlocks, w1 * h1 / 10);
 }
 
 } // namespace

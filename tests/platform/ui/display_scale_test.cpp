@@ -12,6 +12,7 @@
 #include "platform/ui/display_scale.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/std_controls.h"
+#include "tests/support/scaled_frame.h"
 #include "tests/support/ui_driver.h"
 
 using namespace platform;
@@ -134,8 +135,8 @@ TEST_P(ScaledFormTest, TheFrameIsScaleTimesTheLogicalSizeAndInputStaysLogical)
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledFormTest, ::testing::Values(1.0, 1.25, 1.5, 2.0));
 
-// A line of text painted on a form; the frame as rows of 0xRRGGBB.
-std::vector<std::uint32_t> TextFrame(double scale, int& width, int& height)
+// A line of text painted on a form, and the frame it gives.
+test_support::Frame TextFrame(double scale)
 {
     SetDisplayScaleForTesting(scale);
     auto* form = new TForm(Application().Root());
@@ -151,47 +152,24 @@ std::vector<std::uint32_t> TextFrame(double scale, int& width, int& height)
     };
     form->Show();
     test_support::Serve();
-    auto* w = test_support::Headless().Find(form->Window()->Id());
-    width = w->FrameWidth();
-    height = w->FrameHeight();
-    std::vector<std::uint32_t> pixels;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            pixels.push_back(w->FramePixel(x, y) & 0xFFFFFF);
+    test_support::Frame frame = test_support::WholeFrame(*form);
     form->Free();
-    return pixels;
+    return frame;
 }
 
 TEST(ScaledTextTest, TextAtTwiceTheScaleIsRenderedNotBlownUp)
 {
-    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    const auto one = TextFrame(1.0, w1, h1);
-    const auto two = TextFrame(2.0, w2, h2);
+    const test_support::Frame one = TextFrame(1.0);
+    const test_support::Frame two = TextFrame(2.0);
     SetDisplayScaleForTesting(0);
-    ASSERT_EQ(w2, 2 * w1);
-    ASSERT_EQ(h2, 2 * h1);
+    ASSERT_EQ(two.width, 2 * one.width);
+    ASSERT_EQ(two.height, 2 * one.height);
     // The 1x picture blown up has every pixel doubled; a glyph rendered at 2x has edges and
-    // stems of its own, so the two differ in many places.
-    int differing = 0, inked = 0;
-    for (int y = 0; y < h2; ++y)
-        for (int x = 0; x < w2; ++x) {
-            const std::uint32_t up = one[std::size_t(y / 2) * w1 + x / 2];
-            const std::uint32_t real = two[std::size_t(y) * w2 + x];
-            differing += up != real;
-            inked += real != 0xFFFFFF;
-        }
-    EXPECT_GT(inked, 200) << "the text is drawn";
-    EXPECT_GT(differing, inked / 4);
-    // Not a 2x2-block picture: some block of the 2x frame has pixels of different values.
-    bool unevenBlock = false;
-    for (int y = 0; y + 1 < h2 && !unevenBlock; y += 2)
-        for (int x = 0; x + 1 < w2 && !unevenBlock; x += 2) {
-            const std::uint32_t a = two[std::size_t(y) * w2 + x];
-            unevenBlock = two[std::size_t(y) * w2 + x + 1] != a ||
-                          two[std::size_t(y + 1) * w2 + x] != a ||
-                          two[std::size_t(y + 1) * w2 + x + 1] != a;
-        }
-    EXPECT_TRUE(unevenBlock);
+    // stems of its own, so the two differ in many places, and some 2x2 block is uneven.
+    const auto c = test_support::CompareWithDoubled(one, two);
+    EXPECT_GT(c.inked, 200) << "the text is drawn";
+    EXPECT_GT(c.differing, c.inked / 4);
+    EXPECT_GT(c.unevenBlocks, 0);
 }
 
 TEST(ScaledCanvasTest, PixelRulesHoldInLogicalPixelsOnAScaledSurface)
