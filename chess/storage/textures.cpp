@@ -17,6 +17,7 @@
 #include "platform/sys/ini_file.h"
 #include "platform/sys/sound.h"
 #include "platform/sys/user_files.h"
+#include "platform/ui/display_scale.h"
 
 namespace chess {
 namespace {
@@ -154,17 +155,22 @@ std::vector<int> LoadOrder()
     return order;
 }
 
-std::unique_ptr<TDecodedTextures> DecodeFolder(const std::string& Folder)
+// Scale is the display scale, asked by the caller: it picks 1x or 2x files.
+std::unique_ptr<TDecodedTextures> DecodeFolder(const std::string& Folder, double Scale)
 {
     auto result = std::make_unique<TDecodedTextures>();
     result->order = LoadOrder();
     auto& decoded = result->decoded;
     decoded.resize(result->order.size() + 1);
     const std::size_t backgroundJob = result->order.size();
-    const auto fileOf = [&](std::size_t job) {
-        return Folder + (job == backgroundJob ? std::string(BackgroundFileName)
-                                              : TextureFileName(result->order[job]));
-    };
+    // Chosen once, so the size check and the decoding read the same file.
+    std::vector<std::string> files(decoded.size());
+    for (std::size_t job = 0; job < decoded.size(); ++job)
+        files[job] = TextureFileToRead(Folder,
+                                       job == backgroundJob ? std::string(BackgroundFileName)
+                                                            : TextureFileName(result->order[job]),
+                                       Scale);
+    const auto fileOf = [&](std::size_t job) { return files[job]; };
     // The whole set shares one memory budget, counted in load order from the files' headers:
     // the first picture that does not fit fails as any unreadable texture would, whatever
     // thread gets to it first.
@@ -240,6 +246,7 @@ std::unique_ptr<TDecodedTextures> DecodeFolder(const std::string& Folder)
 // The folder decoded ahead by PrefetchTextures, taken by the first load of the same folder.
 struct TPrefetch {
     std::string folder;
+    double scale;
     std::future<std::unique_ptr<TDecodedTextures>> result;
 };
 std::mutex PrefetchLock;
@@ -252,7 +259,7 @@ std::unique_ptr<TDecodedTextures> TakePrefetched(const std::string& Folder)
         std::lock_guard guard(PrefetchLock);
         taken.swap(Prefetched);
     }
-    if (!taken || taken->folder != Folder)
+    if (!taken || taken->folder != Folder || taken->scale != platform::DisplayScale())
         return nullptr; // a folder nobody asks for any more: its result is dropped
     return taken->result.get();
 }
@@ -304,6 +311,17 @@ std::string TextureFileName(int Slot)
     return "";
 }
 
+std::string TextureFileToRead(const std::string& Folder, const std::string& FileName, double Scale)
+{
+    if (Scale >= platform::DoublePicturesScale && FileName.ends_with(".png")) {
+        std::string twice = Folder + FileName;
+        twice.insert(twice.size() - 4, "@2x");
+        if (platform::FileExists(twice))
+            return twice;
+    }
+    return Folder + FileName;
+}
+
 // --- Loading ----------------------------------------------------------------------------------
 
 void CreateTextures(TTextures& Textures)
@@ -327,7 +345,9 @@ platform::TSize TexturesDrawnSize()
 void PrefetchTextures(const std::string& Folder)
 {
     std::lock_guard guard(PrefetchLock);
-    Prefetched.emplace(TPrefetch{Folder, std::async(std::launch::async, DecodeFolder, Folder)});
+    const double scale = platform::DisplayScale();
+    Prefetched.emplace(
+        TPrefetch{Folder, scale, std::async(std::launch::async, DecodeFolder, Folder, scale)});
 }
 
 std::string TexturesFolderAtStart()
@@ -347,7 +367,7 @@ void LoadTextures(TTextures& Textures, const std::string& Folder, platform::TPic
     // later one and the background as they were.
     std::unique_ptr<TDecodedTextures> set = TakePrefetched(Folder);
     if (!set)
-        set = DecodeFolder(Folder);
+        set = DecodeFolder(Folder, platform::DisplayScale());
     auto& decoded = set->decoded;
     const std::size_t backgroundJob = set->order.size();
     for (std::size_t job = 0; job < backgroundJob; ++job) {

@@ -66,6 +66,11 @@ constexpr int PieceTextureSlot(TPieceColor Color, TPiece Piece)
 // The file of a slot, starting with a backslash ("\game_board.png"); empty for an unused slot.
 std::string TextureFileName(int Slot);
 
+// The file a picture of the folder is read from: Folder + FileName, or its twice-as-large
+// variant "name@2x.png" beside it from a display scale of 1.5 on, when the folder has one.
+// Either is drawn over the same area; what is read is checked and reported as any texture.
+std::string TextureFileToRead(const std::string& Folder, const std::string& FileName, double Scale);
+
 // --- Loading ----------------------------------------------------------------------------------
 
 // Makes the 25 images (slots 0..12 and the twelve pieces). Once, before the first load.
