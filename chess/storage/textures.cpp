@@ -71,21 +71,41 @@ struct TDecodedSize {
     bool whole = false; // decoded at full size before it is scaled (interlaced)
 };
 
-TDecodedSize DecodedSizeOf(const std::string& FileName, platform::TSize Drawn)
+// A PNG file's first bytes, with the width and height of its header when it has a sound one.
+struct TPngHead {
+    platform::TUserFileRead head;
+    std::int64_t decodedBytes = 0;
+    std::int64_t width = 0, height = 0;
+};
+
+TPngHead ReadPngHead(const std::string& FileName)
 {
-    const platform::TUserFileRead head = platform::ReadUserFileHead(FileName, 64);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(head.Bytes.data());
-    TDecodedSize size;
-    size.full = std::max<std::int64_t>(0, platform::PngDecodedBytes(bytes, head.Bytes.size()));
-    size.kept = size.full;
-    if (size.full == 0 || Drawn.cx <= 0 || Drawn.cy <= 0)
-        return size;
-    // The header's width and height (PngDecodedBytes has checked the header is there).
+    TPngHead png{platform::ReadUserFileHead(FileName, 64)};
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(png.head.Bytes.data());
+    png.decodedBytes =
+        std::max<std::int64_t>(0, platform::PngDecodedBytes(bytes, png.head.Bytes.size()));
+    if (png.decodedBytes == 0)
+        return png;
+    // PngDecodedBytes has checked the header is there.
     const auto word = [&](std::size_t at) {
         return std::int64_t(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 |
                bytes[at + 3];
     };
-    const std::int64_t width = word(16), height = word(20);
+    png.width = word(16);
+    png.height = word(20);
+    return png;
+}
+
+TDecodedSize DecodedSizeOf(const std::string& FileName, platform::TSize Drawn)
+{
+    const TPngHead png = ReadPngHead(FileName);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(png.head.Bytes.data());
+    TDecodedSize size;
+    size.full = png.decodedBytes;
+    size.kept = size.full;
+    if (size.full == 0 || Drawn.cx <= 0 || Drawn.cy <= 0)
+        return size;
+    const std::int64_t width = png.width, height = png.height;
     if (width <= Drawn.cx && height <= Drawn.cy)
         return size;
     // Straight and drawable pixels of the fitted size.
@@ -163,23 +183,23 @@ std::unique_ptr<TDecodedTextures> DecodeFolder(const std::string& Folder, double
     auto& decoded = result->decoded;
     decoded.resize(result->order.size() + 1);
     const std::size_t backgroundJob = result->order.size();
+    const platform::TSize drawn = TexturesDrawnSize();
+    std::vector<platform::TSize> drawnOf(decoded.size());
+    for (std::size_t job = 0; job < decoded.size(); ++job)
+        drawnOf[job] = SlotDrawnSize(job == backgroundJob ? -1 : result->order[job], drawn);
     // Chosen once, so the size check and the decoding read the same file.
     std::vector<std::string> files(decoded.size());
     for (std::size_t job = 0; job < decoded.size(); ++job)
         files[job] = TextureFileToRead(Folder,
                                        job == backgroundJob ? std::string(BackgroundFileName)
                                                             : TextureFileName(result->order[job]),
-                                       Scale);
+                                       Scale, drawnOf[job]);
     const auto fileOf = [&](std::size_t job) { return files[job]; };
     // The whole set shares one memory budget, counted in load order from the files' headers:
     // the first picture that does not fit fails as any unreadable texture would, whatever
     // thread gets to it first.
     // A picture drawn smaller than it is counts at the size it is kept at, but its full size
     // must fit the room for scaling, which pictures share one after another.
-    const platform::TSize drawn = TexturesDrawnSize();
-    std::vector<platform::TSize> drawnOf(decoded.size());
-    for (std::size_t job = 0; job < decoded.size(); ++job)
-        drawnOf[job] = SlotDrawnSize(job == backgroundJob ? -1 : result->order[job], drawn);
     std::vector<TDecodedSize> sizes(decoded.size());
     std::vector<bool> fits(decoded.size(), true);
     std::int64_t total = 0, fullTotal = 0;
@@ -311,15 +331,24 @@ std::string TextureFileName(int Slot)
     return "";
 }
 
-std::string TextureFileToRead(const std::string& Folder, const std::string& FileName, double Scale)
+std::string TextureFileToRead(const std::string& Folder, const std::string& FileName, double Scale,
+                              platform::TSize Drawn)
 {
-    if (Scale >= platform::DoublePicturesScale && FileName.ends_with(".png")) {
-        std::string twice = Folder + FileName;
-        twice.insert(twice.size() - 4, "@2x");
-        if (platform::FileExists(twice))
-            return twice;
+    const std::string once = Folder + FileName;
+    if (Scale < platform::DoublePicturesScale || !FileName.ends_with(".png"))
+        return once;
+    std::string twice = once;
+    twice.insert(twice.size() - 4, "@2x");
+    if (!platform::FileExists(twice))
+        return once;
+    // A 1x picture that already fills what it is drawn on would only be matched by the larger
+    // one after reducing it: the smaller file decodes four times faster.
+    if (Drawn.cx > 0 && Drawn.cy > 0) {
+        const TPngHead png = ReadPngHead(once);
+        if (png.width > 0 && (png.width >= Drawn.cx || png.height >= Drawn.cy))
+            return once;
     }
-    return Folder + FileName;
+    return twice;
 }
 
 // --- Loading ----------------------------------------------------------------------------------

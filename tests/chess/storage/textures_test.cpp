@@ -414,6 +414,21 @@ TEST_F(TexturesTest, TheNearerSizeIsReadAtEachScale)
     EXPECT_EQ(Ids(), std::vector<int>(26, 2));
 }
 
+// Where the 1x picture already has the pixels it is drawn on (here the board and the background,
+// two pixels wide on a window drawn two pixels wide), its 2x file would only be reduced to the
+// same: the 1x file is read. Pieces, marks and buttons, drawn on a cell of 100, take the 2x one.
+TEST_F(TexturesTest, A2xPictureIsNotReadWhereThe1xOneFillsWhatItIsDrawnOn)
+{
+    const std::string folder = MakeFolder("f", 1);
+    AddDoubles(folder, 2);
+    platform::SetDisplayScaleForTesting(2);
+    SetTexturesDrawnSize({2, 940});
+    LoadTextures(textures, folder, background);
+    std::vector<int> expected(LoadOrder().size(), 2);
+    expected.front() = expected.back() = 1;
+    EXPECT_EQ(Ids(), expected);
+}
+
 // A 2x picture that is read is a texture like any other: a broken one fails the load in its
 // place in the order, with the error naming it, and start-up falls back as for any bad folder.
 // The folder still loads at 1x, where the file is not read.
