@@ -7,6 +7,7 @@
 #include "kfx/titlebar_panel.h"
 #include "platform/core/form_reader.h"
 #include "platform/gfx/png_image.h"
+#include "platform/ui/display_scale.h"
 
 namespace uninstaller {
 
@@ -78,9 +79,10 @@ void TUninstaller::FormCreate(platform::TObject*)
     FCaptionFormat = Caption();
     SetCaption(FormatName(Caption(), name));
     Program_Title->SetText(FormatName(Program_Title->Text(), name));
-    LoadPicture(Cover_Image, CoverPicture());
-    LoadPicture(Welcome_Picture, WelcomePicture());
-    LoadPicture(Success_Picture, SuccessPicture());
+    const TWindowPictures pictures = WindowPictures(platform::DisplayScale());
+    LoadPicture(Cover_Image, pictures.Cover);
+    LoadPicture(Welcome_Picture, pictures.Welcome);
+    LoadPicture(Success_Picture, pictures.Success);
     FFlow->FormCreate();
 }
 

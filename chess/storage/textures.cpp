@@ -17,6 +17,7 @@
 #include "platform/sys/ini_file.h"
 #include "platform/sys/sound.h"
 #include "platform/sys/user_files.h"
+#include "platform/ui/display_scale.h"
 
 namespace chess {
 namespace {
@@ -70,21 +71,41 @@ struct TDecodedSize {
     bool whole = false; // decoded at full size before it is scaled (interlaced)
 };
 
-TDecodedSize DecodedSizeOf(const std::string& FileName, platform::TSize Drawn)
+// A PNG file's first bytes, with the width and height of its header when it has a sound one.
+struct TPngHead {
+    platform::TUserFileRead head;
+    std::int64_t decodedBytes = 0;
+    std::int64_t width = 0, height = 0;
+};
+
+TPngHead ReadPngHead(const std::string& FileName)
 {
-    const platform::TUserFileRead head = platform::ReadUserFileHead(FileName, 64);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(head.Bytes.data());
-    TDecodedSize size;
-    size.full = std::max<std::int64_t>(0, platform::PngDecodedBytes(bytes, head.Bytes.size()));
-    size.kept = size.full;
-    if (size.full == 0 || Drawn.cx <= 0 || Drawn.cy <= 0)
-        return size;
-    // The header's width and height (PngDecodedBytes has checked the header is there).
+    TPngHead png{platform::ReadUserFileHead(FileName, 64)};
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(png.head.Bytes.data());
+    png.decodedBytes =
+        std::max<std::int64_t>(0, platform::PngDecodedBytes(bytes, png.head.Bytes.size()));
+    if (png.decodedBytes == 0)
+        return png;
+    // PngDecodedBytes has checked the header is there.
     const auto word = [&](std::size_t at) {
         return std::int64_t(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 |
                bytes[at + 3];
     };
-    const std::int64_t width = word(16), height = word(20);
+    png.width = word(16);
+    png.height = word(20);
+    return png;
+}
+
+TDecodedSize DecodedSizeOf(const std::string& FileName, platform::TSize Drawn)
+{
+    const TPngHead png = ReadPngHead(FileName);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(png.head.Bytes.data());
+    TDecodedSize size;
+    size.full = png.decodedBytes;
+    size.kept = size.full;
+    if (size.full == 0 || Drawn.cx <= 0 || Drawn.cy <= 0)
+        return size;
+    const std::int64_t width = png.width, height = png.height;
     if (width <= Drawn.cx && height <= Drawn.cy)
         return size;
     // Straight and drawable pixels of the fitted size.
@@ -154,26 +175,31 @@ std::vector<int> LoadOrder()
     return order;
 }
 
-std::unique_ptr<TDecodedTextures> DecodeFolder(const std::string& Folder)
+// Scale is the display scale, asked by the caller: it picks 1x or 2x files.
+std::unique_ptr<TDecodedTextures> DecodeFolder(const std::string& Folder, double Scale)
 {
     auto result = std::make_unique<TDecodedTextures>();
     result->order = LoadOrder();
     auto& decoded = result->decoded;
     decoded.resize(result->order.size() + 1);
     const std::size_t backgroundJob = result->order.size();
-    const auto fileOf = [&](std::size_t job) {
-        return Folder + (job == backgroundJob ? std::string(BackgroundFileName)
-                                              : TextureFileName(result->order[job]));
-    };
+    const platform::TSize drawn = TexturesDrawnSize();
+    std::vector<platform::TSize> drawnOf(decoded.size());
+    for (std::size_t job = 0; job < decoded.size(); ++job)
+        drawnOf[job] = SlotDrawnSize(job == backgroundJob ? -1 : result->order[job], drawn);
+    // Chosen once, so the size check and the decoding read the same file.
+    std::vector<std::string> files(decoded.size());
+    for (std::size_t job = 0; job < decoded.size(); ++job)
+        files[job] = TextureFileToRead(Folder,
+                                       job == backgroundJob ? std::string(BackgroundFileName)
+                                                            : TextureFileName(result->order[job]),
+                                       Scale, drawnOf[job]);
+    const auto fileOf = [&](std::size_t job) { return files[job]; };
     // The whole set shares one memory budget, counted in load order from the files' headers:
     // the first picture that does not fit fails as any unreadable texture would, whatever
     // thread gets to it first.
     // A picture drawn smaller than it is counts at the size it is kept at, but its full size
     // must fit the room for scaling, which pictures share one after another.
-    const platform::TSize drawn = TexturesDrawnSize();
-    std::vector<platform::TSize> drawnOf(decoded.size());
-    for (std::size_t job = 0; job < decoded.size(); ++job)
-        drawnOf[job] = SlotDrawnSize(job == backgroundJob ? -1 : result->order[job], drawn);
     std::vector<TDecodedSize> sizes(decoded.size());
     std::vector<bool> fits(decoded.size(), true);
     std::int64_t total = 0, fullTotal = 0;
@@ -240,6 +266,7 @@ std::unique_ptr<TDecodedTextures> DecodeFolder(const std::string& Folder)
 // The folder decoded ahead by PrefetchTextures, taken by the first load of the same folder.
 struct TPrefetch {
     std::string folder;
+    double scale;
     std::future<std::unique_ptr<TDecodedTextures>> result;
 };
 std::mutex PrefetchLock;
@@ -252,7 +279,7 @@ std::unique_ptr<TDecodedTextures> TakePrefetched(const std::string& Folder)
         std::lock_guard guard(PrefetchLock);
         taken.swap(Prefetched);
     }
-    if (!taken || taken->folder != Folder)
+    if (!taken || taken->folder != Folder || taken->scale != platform::DisplayScale())
         return nullptr; // a folder nobody asks for any more: its result is dropped
     return taken->result.get();
 }
@@ -304,6 +331,26 @@ std::string TextureFileName(int Slot)
     return "";
 }
 
+std::string TextureFileToRead(const std::string& Folder, const std::string& FileName, double Scale,
+                              platform::TSize Drawn)
+{
+    const std::string once = Folder + FileName;
+    if (Scale < platform::DoublePicturesScale || !FileName.ends_with(".png"))
+        return once;
+    std::string twice = once;
+    twice.insert(twice.size() - 4, "@2x");
+    if (!platform::FileExists(twice))
+        return once;
+    // A 1x picture that already fills what it is drawn on would only be matched by the larger
+    // one after reducing it: the smaller file decodes four times faster.
+    if (Drawn.cx > 0 && Drawn.cy > 0) {
+        const TPngHead png = ReadPngHead(once);
+        if (png.width > 0 && (png.width >= Drawn.cx || png.height >= Drawn.cy))
+            return once;
+    }
+    return twice;
+}
+
 // --- Loading ----------------------------------------------------------------------------------
 
 void CreateTextures(TTextures& Textures)
@@ -327,7 +374,9 @@ platform::TSize TexturesDrawnSize()
 void PrefetchTextures(const std::string& Folder)
 {
     std::lock_guard guard(PrefetchLock);
-    Prefetched.emplace(TPrefetch{Folder, std::async(std::launch::async, DecodeFolder, Folder)});
+    const double scale = platform::DisplayScale();
+    Prefetched.emplace(
+        TPrefetch{Folder, scale, std::async(std::launch::async, DecodeFolder, Folder, scale)});
 }
 
 std::string TexturesFolderAtStart()
@@ -347,7 +396,7 @@ void LoadTextures(TTextures& Textures, const std::string& Folder, platform::TPic
     // later one and the background as they were.
     std::unique_ptr<TDecodedTextures> set = TakePrefetched(Folder);
     if (!set)
-        set = DecodeFolder(Folder);
+        set = DecodeFolder(Folder, platform::DisplayScale());
     auto& decoded = set->decoded;
     const std::size_t backgroundJob = set->order.size();
     for (std::size_t job = 0; job < backgroundJob; ++job) {

@@ -66,6 +66,14 @@ constexpr int PieceTextureSlot(TPieceColor Color, TPiece Piece)
 // The file of a slot, starting with a backslash ("\game_board.png"); empty for an unused slot.
 std::string TextureFileName(int Slot);
 
+// The file a picture of the folder is read from: from a display scale of 1.5 on, its
+// twice-as-large variant "name@2x.png" beside it when the folder has one, unless the 1x picture
+// already has the pixels it is drawn on at most (Drawn, device pixels; 0 x 0 when not known) and
+// the larger one would only be reduced to the same; else Folder + FileName. Either is drawn over
+// the same area; what is read is checked and reported as any texture.
+std::string TextureFileToRead(const std::string& Folder, const std::string& FileName, double Scale,
+                              platform::TSize Drawn = {});
+
 // --- Loading ----------------------------------------------------------------------------------
 
 // Makes the 25 images (slots 0..12 and the twelve pieces). Once, before the first load.

@@ -9,8 +9,8 @@
 
 namespace chess {
 
-// Loads ".\Assets\<FileName>" into Picture; a missing or broken file leaves it empty, since a
-// dialog without its decoration still works.
+// Loads ".\Assets\<FileName>" (its @2x variant on a desktop scaled 1.5x or more) into Picture;
+// a missing or broken file leaves it empty, since a dialog without its decoration still works.
 void LoadDialogPicture(platform::TPicture& Picture, const std::string& FileName);
 
 } // namespace chess

@@ -29,6 +29,10 @@ struct DisplayScaleSources {
 
 double ResolveDisplayScale(const DisplayScaleSources& sources);
 
+// From this scale on, pictures made at twice their size are nearer to the screen's pixels
+// than the 1x ones: 1.5x is as far from both, and scaling down keeps the detail.
+inline constexpr double DoublePicturesScale = 1.5;
+
 // The process's factor, read on first use once a backend runs (1 until then, unless
 // PLATFORM_SCALE says otherwise).
 double DisplayScale();

@@ -108,6 +108,14 @@ TEST_P(ScaledUninstallerFormTest, TheWelcomePageIsScaleTimesItsSizeAndItsButtonI
     const auto* w = test_support::Headless().Find(form->Window()->Id());
     EXPECT_EQ(w->FrameWidth(), std::lround(734 * s));
     EXPECT_EQ(w->FrameHeight(), std::lround(461 * s));
+    // The pictures nearer the screen's pixels, drawn over the designed areas.
+    const int set = s >= 1.5 ? 2 : 1;
+    EXPECT_EQ(form->Cover_Image->Picture()->Width(), 225 * set);
+    EXPECT_EQ(form->Cover_Image->Picture()->Height(), 433 * set);
+    EXPECT_EQ(form->Welcome_Picture->Picture()->Width(), 80 * set);
+    EXPECT_EQ(form->Success_Picture->Picture()->Width(), 45 * set);
+    EXPECT_EQ(form->Cover_Image->Width(), 225);
+    EXPECT_EQ(form->Welcome_Picture->Width(), 80);
     ClickNext();
     SettleOn(3);
     EXPECT_EQ(State().CurrentPage, 3);

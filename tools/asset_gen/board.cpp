@@ -65,27 +65,34 @@ double Bevel(double dx0, double dy0, double dx1, double dy1, double width, doubl
     return f;
 }
 
-// Cell index along one axis, or -1 in a gap or the margin; Offset receives the position inside.
-int CellAt(int p, int& offset)
+// Cell index along one axis for device pixel P at Scale pixels a unit, or -1 in a gap or the
+// margin; Offset receives the position inside, in device pixels.
+int CellAt(int p, int scale, int& offset)
 {
-    const int q = p - kMargin - kGap;
-    if (q < 0 || q >= 8 * (kCell + kGap))
+    const int q = p - (kMargin + kGap) * scale;
+    const int pitch = (kCell + kGap) * scale;
+    if (q < 0 || q >= 8 * pitch)
         return -1;
-    offset = q % (kCell + kGap);
-    return offset < kCell ? q / (kCell + kGap) : -1;
+    offset = q % pitch;
+    return offset < kCell * scale ? q / pitch : -1;
 }
 
+// Every pixel from its position in board units, so a 2x board is the same wood at twice the
+// pixels: distances are in units (device pixels / s), exact at scale 1.
 void PaintWood(cairo_surface_t* surface)
 {
     std::uint8_t* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    const double inner0 = kMargin, inner1 = kBoard - kMargin;
-    for (int y = 0; y < kBoard; ++y) {
+    const int scale = DeviceScale(surface);
+    const double s = scale;
+    const int size = kBoard * scale;
+    const double inner0 = kMargin * s, inner1 = (kBoard - kMargin) * s;
+    for (int y = 0; y < size; ++y) {
         auto* row =
             reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < kBoard; ++x) {
+        for (int x = 0; x < size; ++x) {
             int ox = 0, oy = 0;
-            const int cx = CellAt(x, ox), cy = CellAt(y, oy);
+            const int cx = CellAt(x, scale, ox), cy = CellAt(y, scale, oy);
             Rgb c;
             if (cx >= 0 && cy >= 0) {
                 // Texture rows run top-down; the bottom-left square (a1) is dark.
@@ -94,33 +101,35 @@ void PaintWood(cairo_surface_t* surface)
                 const auto seed = static_cast<std::uint32_t>(1000 + cy * 8 + cx);
                 // Alternate the grain direction like a parquet of inlaid tiles.
                 const bool across = (cx + cy) % 2 == 0;
-                const double u = across ? ox + cx * 131.0 : oy + cy * 131.0;
-                const double v = across ? oy + cy * 97.0 : ox + cx * 97.0;
+                const double u = across ? ox / s + cx * 131.0 : oy / s + cy * 131.0;
+                const double v = across ? oy / s + cy * 97.0 : ox / s + cx * 97.0;
                 c = Wood(u, v, dark ? kWalnut : kMaple, seed);
-                c = Scale(c, Bevel(ox, oy, kCell - 1 - ox, kCell - 1 - oy, 4.0, 0.16, 0.22));
+                const double far = kCell * s - 1;
+                c = Scale(c,
+                          Bevel(ox / s, oy / s, (far - ox) / s, (far - oy) / s, 4.0, 0.16, 0.22));
             } else if (x >= inner0 && x < inner1 && y >= inner0 && y < inner1) {
                 // The groove the tiles sit in: dark, with soft shade next to each tile.
-                c = Mix(Hex(0x24150B), Hex(0x1A0F08), Fbm(x * 0.05, y * 0.05, 77, 2));
-                c = Scale(c, Bevel(x - inner0, y - inner0, inner1 - 1 - x, inner1 - 1 - y, 3.0,
-                                   -0.35, -0.1));
+                c = Mix(Hex(0x24150B), Hex(0x1A0F08), Fbm(x / s * 0.05, y / s * 0.05, 77, 2));
+                c = Scale(c, Bevel((x - inner0) / s, (y - inner0) / s, (inner1 - 1 - x) / s,
+                                   (inner1 - 1 - y) / s, 3.0, -0.35, -0.1));
             } else {
                 // Mitred frame: grain runs along each side.
-                const double d[4] = {double(y), double(x), double(kBoard - 1 - y),
-                                     double(kBoard - 1 - x)};
+                const double last = size - 1;
+                const double d[4] = {y / s, x / s, (last - y) / s, (last - x) / s};
                 const int side = static_cast<int>(std::min_element(d, d + 4) - d);
                 const bool horizontal = side % 2 == 0;
-                const double u = horizontal ? x : y;
-                const double v = (horizontal ? y : x) + side * 53.0;
+                const double u = horizontal ? x / s : y / s;
+                const double v = (horizontal ? y / s : x / s) + side * 53.0;
                 c = Wood(u, v, kFrame, 500u + static_cast<std::uint32_t>(side));
-                c = Scale(c, Bevel(x, y, kBoard - 1 - x, kBoard - 1 - y, 5.0, 0.35, 0.35));
+                c = Scale(c, Bevel(x / s, y / s, (last - x) / s, (last - y) / s, 5.0, 0.35, 0.35));
                 // Inner lip of the frame catches light from above.
                 const double lip =
-                    std::min({x - inner0 + 1, y - inner0 + 1, inner1 - x, inner1 - y});
+                    std::min({x - inner0 + 1, y - inner0 + 1, inner1 - x, inner1 - y}) / s;
                 if (lip > -3 && lip <= 0)
                     c = Scale(c, 1.25);
             }
             // Light falls from the top of the board.
-            c = Scale(c, 1.04 - 0.08 * y / kBoard);
+            c = Scale(c, 1.04 - 0.08 * (y / s) / kBoard);
             row[x] = Pack(c);
         }
     }
@@ -129,19 +138,19 @@ void PaintWood(cairo_surface_t* surface)
 
 } // namespace
 
-void WriteBoard(const fs::path& dir)
+void WriteBoard(const fs::path& dir, int scale)
 {
-    Surface surface = NewSurface(kBoard, kBoard);
+    Surface surface = NewSurface(kBoard, kBoard, scale);
     PaintWood(surface.get());
     // No letters or digits: the game draws the coordinates for the side at the bottom.
     AddGrain(surface.get(), 2.0, 940);
-    SavePng(surface.get(), dir / "game_board.png");
+    SavePng(surface.get(), ScaledFile(dir, "game_board.png", scale));
 }
 
-void WriteBackground(const fs::path& dir)
+void WriteBackground(const fs::path& dir, int scale)
 {
     constexpr int w = 1920, h = 1080;
-    Surface surface = NewSurface(w, h);
+    Surface surface = NewSurface(w, h, scale);
     Context ctx = NewContext(surface);
     cairo_t* cr = ctx.get();
 
@@ -178,7 +187,7 @@ void WriteBackground(const fs::path& dir)
     // A very faint oversized chequer, rotated, fading out towards the edges: texture without
     // noise for the eye.
     {
-        Surface pattern = NewSurface(w, h);
+        Surface pattern = NewSurface(w, h, scale);
         Context pc = NewContext(pattern);
         cairo_translate(pc.get(), w * 0.5, h * 0.45);
         cairo_rotate(pc.get(), -M_PI / 7);
@@ -209,7 +218,7 @@ void WriteBackground(const fs::path& dir)
     cairo_pattern_destroy(vignette);
 
     AddGrain(surface.get(), 3.0, 1080);
-    SavePng(surface.get(), dir / "background.png");
+    SavePng(surface.get(), ScaledFile(dir, "background.png", scale));
 }
 
 } // namespace asset_gen

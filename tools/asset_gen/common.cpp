@@ -81,12 +81,32 @@ void AddStop(cairo_pattern_t* p, double offset, Rgb c, double alpha)
     cairo_pattern_add_color_stop_rgba(p, offset, c.r, c.g, c.b, alpha);
 }
 
-Surface NewSurface(int width, int height)
+Surface NewSurface(int width, int height, int scale)
 {
-    Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * scale, height * scale));
     if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error("cannot create a drawing surface");
+    if (scale != 1)
+        cairo_surface_set_device_scale(s.get(), scale, scale);
     return s;
+}
+
+int DeviceScale(cairo_surface_t* surface)
+{
+    double x = 1, y = 1;
+    cairo_surface_get_device_scale(surface, &x, &y);
+    return std::max(1, static_cast<int>(std::lround(x)));
+}
+
+int DeviceScale(cairo_t* cr) { return DeviceScale(cairo_get_target(cr)); }
+
+fs::path ScaledFile(const fs::path& dir, const std::string& name, int scale)
+{
+    if (scale == 1)
+        return dir / name;
+    const fs::path file(name);
+    return dir /
+           (file.stem().string() + "@" + std::to_string(scale) + "x" + file.extension().string());
 }
 
 Context NewContext(const Surface& surface) { return Context(cairo_create(surface.get())); }
@@ -129,6 +149,7 @@ void BoxPass(std::uint8_t* data, int count, int lines, int step, int lineStep, i
 
 void Blur(cairo_surface_t* surface, int radius)
 {
+    radius *= DeviceScale(surface);
     if (radius <= 0)
         return;
     cairo_surface_flush(surface);

@@ -54,11 +54,19 @@ struct ContextDeleter {
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using Context = std::unique_ptr<cairo_t, ContextDeleter>;
 
-Surface NewSurface(int width, int height);
+// A surface of Width x Height units, Scale device pixels to a unit: everything drawn through
+// cairo on it is laid out in units and rendered at the device resolution.
+Surface NewSurface(int width, int height, int scale = 1);
+// The device pixels per unit of a surface (1 for one made without a scale).
+int DeviceScale(cairo_surface_t* surface);
+int DeviceScale(cairo_t* cr);
+// Name, or its 2x variant beside it ("board.png" -> "board@2x.png") at Scale 2.
+fs::path ScaledFile(const fs::path& dir, const std::string& name, int scale);
 Context NewContext(const Surface& surface);
 Surface LoadPng(const fs::path& path); // throws std::runtime_error when unreadable
 
-// Three box-blur passes over all four (premultiplied) channels: close to a Gaussian.
+// Three box-blur passes over all four (premultiplied) channels: close to a Gaussian. Radius is
+// in units of the surface (device pixels times its scale).
 void Blur(cairo_surface_t* surface, int radius);
 
 // Adds +-amplitude levels of per-pixel noise to the colour channels of an opaque surface; it
@@ -78,12 +86,14 @@ void GlyphPath(cairo_t* cr, const std::string& text, const char* family, double 
 
 // --- The asset families ---------------------------------------------------------------------
 
-void WriteBoard(const fs::path& dir);
-void WriteBackground(const fs::path& dir);
-void WritePieces(const fs::path& dir);
-void WriteMarkers(const fs::path& dir);
-void WriteButtons(const fs::path& dir);
-void WriteDialogPictures(const fs::path& dir);
+// Each picture family at Scale 1 (name.png) or 2 (name@2x.png, the same drawing at twice the
+// pixels, for scaled desktops).
+void WriteBoard(const fs::path& dir, int scale);
+void WriteBackground(const fs::path& dir, int scale);
+void WritePieces(const fs::path& dir, int scale);
+void WriteMarkers(const fs::path& dir, int scale);
+void WriteButtons(const fs::path& dir, int scale);
+void WriteDialogPictures(const fs::path& dir, int scale);
 void WriteSounds(const fs::path& dir);
 
 // The program icon on Size pixels (the tile is laid out on 256).

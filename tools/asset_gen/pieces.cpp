@@ -100,7 +100,8 @@ void PaintPiece(cairo_t* cr, const PieceKind& kind, const PieceStyle& style, dou
 
     // Shadow: the outlined silhouette, blurred, offset down and to the right.
     {
-        Surface shadow = NewSurface(static_cast<int>(size), static_cast<int>(size));
+        Surface shadow =
+            NewSurface(static_cast<int>(size), static_cast<int>(size), DeviceScale(cr));
         Context sc = NewContext(shadow);
         cairo_translate(sc.get(), size * 0.018, size * 0.03);
         cairo_append_path(sc.get(), silhouette);
@@ -149,9 +150,9 @@ void PaintPiece(cairo_t* cr, const PieceKind& kind, const PieceStyle& style, dou
     cairo_path_destroy(silhouette);
 }
 
-void WritePiece(const fs::path& path, const PieceKind& kind, const PieceStyle& style)
+void WritePiece(const fs::path& path, const PieceKind& kind, const PieceStyle& style, int scale)
 {
-    Surface s = NewSurface(kPieceSize, kPieceSize);
+    Surface s = NewSurface(kPieceSize, kPieceSize, scale);
     Context cr = NewContext(s);
     PaintPiece(cr.get(), kind, style, kPieceSize);
     SavePng(s.get(), path);
@@ -174,10 +175,10 @@ void CrownPath(cairo_t* cr, double s)
     RoundedRect(cr, 13 * k, 77 * k, 74 * k, 11 * k, 3 * k);
 }
 
-void WriteCrown(const fs::path& path)
+void WriteCrown(const fs::path& path, int scale)
 {
     const double s = 256;
-    Surface surface = NewSurface(256, 256);
+    Surface surface = NewSurface(256, 256, scale);
     Context ctx = NewContext(surface);
     cairo_t* cr = ctx.get();
     const double k = s / 100.0;
@@ -186,7 +187,7 @@ void WriteCrown(const fs::path& path)
 
     // Shadow.
     {
-        Surface shadow = NewSurface(256, 256);
+        Surface shadow = NewSurface(256, 256, scale);
         Context sc = NewContext(shadow);
         cairo_translate(sc.get(), 2 * k, 3 * k);
         CrownPath(sc.get(), s);
@@ -295,9 +296,9 @@ void DrawProgramIcon(cairo_t* cr, int size)
 
 namespace {
 
-void WriteProgramIcon(const fs::path& path)
+void WriteProgramIcon(const fs::path& path, int scale)
 {
-    Surface surface = NewSurface(256, 256);
+    Surface surface = NewSurface(256, 256, scale);
     Context ctx = NewContext(surface);
     DrawProgramIcon(ctx.get(), 256);
     SavePng(surface.get(), path);
@@ -305,23 +306,25 @@ void WriteProgramIcon(const fs::path& path)
 
 } // namespace
 
-void WritePieces(const fs::path& dir)
+void WritePieces(const fs::path& dir, int scale)
 {
     for (const PieceKind& kind : kKinds) {
-        WritePiece(dir / ("black_" + std::string(kind.word) + ".png"), kind, kBlackStyle);
-        WritePiece(dir / ("white_" + std::string(kind.word) + ".png"), kind, kWhiteStyle);
+        const std::string word = kind.word;
+        WritePiece(ScaledFile(dir, "black_" + word + ".png", scale), kind, kBlackStyle, scale);
+        WritePiece(ScaledFile(dir, "white_" + word + ".png", scale), kind, kWhiteStyle, scale);
     }
 }
 
-void WriteDialogPictures(const fs::path& dir)
+void WriteDialogPictures(const fs::path& dir, int scale)
 {
-    WriteCrown(dir / "crown.png");
-    WriteProgramIcon(dir / "program_icon.png");
+    WriteCrown(ScaledFile(dir, "crown.png", scale), scale);
+    WriteProgramIcon(ScaledFile(dir, "program_icon.png", scale), scale);
     // The promotion dialog's buttons are dark red, so the light pieces read best there.
     for (const PieceKind& kind : kKinds) {
         const std::string word = kind.word;
         if (word == "queen" || word == "rook" || word == "bishop" || word == "knight")
-            WritePiece(dir / ("promote_" + word + ".png"), kind, kWhiteStyle);
+            WritePiece(ScaledFile(dir, "promote_" + word + ".png", scale), kind, kWhiteStyle,
+                       scale);
     }
 }
 

@@ -15,16 +15,16 @@ constexpr int kButtonSize = 128;
 // A translucent glass sphere: nearly clear in the middle so a piece shows through, denser and
 // brighter towards the rim (like a soap bubble), with a dark hairline so it also reads on the
 // light squares, an outer glow, and a specular highlight.
-void WriteMarker(const fs::path& path, Rgb hue, double radiusFactor)
+void WriteMarker(const fs::path& path, Rgb hue, double radiusFactor, int scale)
 {
     const double s = kMarkerSize, c = s / 2, r = s * radiusFactor;
-    Surface surface = NewSurface(kMarkerSize, kMarkerSize);
+    Surface surface = NewSurface(kMarkerSize, kMarkerSize, scale);
     Context ctx = NewContext(surface);
     cairo_t* cr = ctx.get();
 
     // Outer glow.
     {
-        Surface glow = NewSurface(kMarkerSize, kMarkerSize);
+        Surface glow = NewSurface(kMarkerSize, kMarkerSize, scale);
         Context gc = NewContext(glow);
         cairo_arc(gc.get(), c, c, r + 2, 0, 2 * M_PI);
         cairo_set_line_width(gc.get(), 14);
@@ -216,15 +216,15 @@ void IconHint(cairo_t* cr)
 }
 
 // Round walnut button with a brass ring and an ivory icon.
-void WriteButton(const fs::path& path, const Icon& icon)
+void WriteButton(const fs::path& path, const Icon& icon, int scale)
 {
     const double s = kButtonSize, c = s / 2, r = s / 2 - 6;
-    Surface surface = NewSurface(kButtonSize, kButtonSize);
+    Surface surface = NewSurface(kButtonSize, kButtonSize, scale);
     Context ctx = NewContext(surface);
     cairo_t* cr = ctx.get();
 
     {
-        Surface shadow = NewSurface(kButtonSize, kButtonSize);
+        Surface shadow = NewSurface(kButtonSize, kButtonSize, scale);
         Context sc = NewContext(shadow);
         cairo_arc(sc.get(), c + 1, c + 3, r, 0, 2 * M_PI);
         cairo_set_source_rgba(sc.get(), 0, 0, 0, 0.6);
@@ -301,24 +301,25 @@ void WriteButton(const fs::path& path, const Icon& icon)
 
 } // namespace
 
-void WriteMarkers(const fs::path& dir)
+void WriteMarkers(const fs::path& dir, int scale)
 {
-    WriteMarker(dir / "holo_sphere.png", Hex(0x3FD8FF), 0.36);        // hover: cyan
-    WriteMarker(dir / "holo_sphere_active.png", Hex(0xFFB62E), 0.40); // selected: amber
-    WriteMarker(dir / "holo_sphere_move.png", Hex(0x3DF07A), 0.30);   // move target: green
-    WriteMarker(dir / "holo_sphere_hint.png", Hex(0xC46BFF), 0.40);   // hint: violet
+    // Hover cyan, selected amber, move target green, hint violet.
+    WriteMarker(ScaledFile(dir, "holo_sphere.png", scale), Hex(0x3FD8FF), 0.36, scale);
+    WriteMarker(ScaledFile(dir, "holo_sphere_active.png", scale), Hex(0xFFB62E), 0.40, scale);
+    WriteMarker(ScaledFile(dir, "holo_sphere_move.png", scale), Hex(0x3DF07A), 0.30, scale);
+    WriteMarker(ScaledFile(dir, "holo_sphere_hint.png", scale), Hex(0xC46BFF), 0.40, scale);
 }
 
-void WriteButtons(const fs::path& dir)
+void WriteButtons(const fs::path& dir, int scale)
 {
-    WriteButton(dir / "button_more.png", IconMore);
-    WriteButton(dir / "button_less.png", IconLess);
-    WriteButton(dir / "button_about.png", IconAbout);
-    WriteButton(dir / "button_settings.png", IconSettings);
-    WriteButton(dir / "button_reload.png", IconReload);
-    WriteButton(dir / "button_save.png", IconSave);
-    WriteButton(dir / "button_load.png", IconLoad);
-    WriteButton(dir / "button_hint.png", IconHint);
+    WriteButton(ScaledFile(dir, "button_more.png", scale), IconMore, scale);
+    WriteButton(ScaledFile(dir, "button_less.png", scale), IconLess, scale);
+    WriteButton(ScaledFile(dir, "button_about.png", scale), IconAbout, scale);
+    WriteButton(ScaledFile(dir, "button_settings.png", scale), IconSettings, scale);
+    WriteButton(ScaledFile(dir, "button_reload.png", scale), IconReload, scale);
+    WriteButton(ScaledFile(dir, "button_save.png", scale), IconSave, scale);
+    WriteButton(ScaledFile(dir, "button_load.png", scale), IconLoad, scale);
+    WriteButton(ScaledFile(dir, "button_hint.png", scale), IconHint, scale);
 }
 
 } // namespace asset_gen

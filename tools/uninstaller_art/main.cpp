@@ -24,10 +24,10 @@ namespace {
 namespace ag = asset_gen;
 
 // A calm tall cover: a deep blue-to-teal wash, soft light blobs, a few thin arcs and grain.
-ag::Surface Cover()
+ag::Surface Cover(int scale)
 {
     const int w = 225, h = 433;
-    ag::Surface surface = ag::NewSurface(w, h);
+    ag::Surface surface = ag::NewSurface(w, h, scale);
     {
         ag::Context cr = ag::NewContext(surface);
         cairo_pattern_t* wash = cairo_pattern_create_linear(0, 0, w * 0.4, h);
@@ -39,7 +39,7 @@ ag::Surface Cover()
         cairo_pattern_destroy(wash);
     }
     // Soft blobs on their own layer, blurred so that no edge shows.
-    ag::Surface glow = ag::NewSurface(w, h);
+    ag::Surface glow = ag::NewSurface(w, h, scale);
     {
         ag::Context cr = ag::NewContext(glow);
         ag::Rng rng(0x5eed2a11);
@@ -80,10 +80,10 @@ ag::Surface Cover()
 }
 
 // The welcome page: a program tile lifting out of a soft tray, on a transparent ground.
-ag::Surface WelcomePicture()
+ag::Surface WelcomePicture(int scale)
 {
     const int w = 80, h = 75;
-    ag::Surface surface = ag::NewSurface(w, h);
+    ag::Surface surface = ag::NewSurface(w, h, scale);
     ag::Context cr = ag::NewContext(surface);
     cairo_t* c = cr.get();
     // Tray.
@@ -116,10 +116,10 @@ ag::Surface WelcomePicture()
 }
 
 // The success page: a green disc with a tick.
-ag::Surface SuccessPicture()
+ag::Surface SuccessPicture(int scale)
 {
     const int size = 45;
-    ag::Surface surface = ag::NewSurface(size, size);
+    ag::Surface surface = ag::NewSurface(size, size, scale);
     ag::Context cr = ag::NewContext(surface);
     cairo_t* c = cr.get();
     cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 0, size);
@@ -156,8 +156,8 @@ std::string PngBytes(cairo_surface_t* surface)
 }
 
 struct Picture {
-    const char* function; // the accessor in uninstaller/pictures.h
-    const char* file;
+    std::string function; // the accessor in uninstaller/pictures.h
+    std::string file;
     ag::Surface surface;
 };
 
@@ -183,10 +183,17 @@ int Run(int argc, char** argv)
         std::cerr << "usage: uninstaller_art <png folder> <source file>\n";
         return 2;
     }
+    // Each picture at 1x and, for scaled desktops, drawn again at twice the pixels.
     std::vector<Picture> pictures;
-    pictures.push_back({"CoverPicture", "uninstaller_cover.png", Cover()});
-    pictures.push_back({"WelcomePicture", "uninstaller_welcome.png", WelcomePicture()});
-    pictures.push_back({"SuccessPicture", "uninstaller_success.png", SuccessPicture()});
+    for (int scale : {1, 2}) {
+        const std::string suffix = scale == 1 ? "" : "2x";
+        const std::string file = scale == 1 ? ".png" : "@2x.png";
+        pictures.push_back({"CoverPicture" + suffix, "uninstaller_cover" + file, Cover(scale)});
+        pictures.push_back(
+            {"WelcomePicture" + suffix, "uninstaller_welcome" + file, WelcomePicture(scale)});
+        pictures.push_back(
+            {"SuccessPicture" + suffix, "uninstaller_success" + file, SuccessPicture(scale)});
+    }
 
     const ag::fs::path dir = argv[1];
     ag::fs::create_directories(dir);
@@ -196,7 +203,7 @@ int Run(int argc, char** argv)
     for (const Picture& picture : pictures) {
         const std::string png = PngBytes(picture.surface.get());
         WriteIfChanged(dir / picture.file, png);
-        source += "std::string_view " + std::string(picture.function) + "()\n{\n";
+        source += "std::string_view " + picture.function + "()\n{\n";
         source += "    static const unsigned char data[] = {";
         for (std::size_t i = 0; i < png.size(); ++i) {
             if (i % 20 == 0)

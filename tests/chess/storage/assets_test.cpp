@@ -82,6 +82,25 @@ TEST(DefaultAssetsTest, EveryPictureIsAPngOfItsSize)
     }
 }
 
+// Every picture comes again as name@2x.png for scaled desktops: drawn anew at exactly twice the
+// pixels (not blown up), in the same pixel format.
+TEST(DefaultAssetsTest, EveryPictureHasA2xVariantOfTwiceItsSize)
+{
+    for (const Picture& p : ExpectedPictures()) {
+        SCOPED_TRACE(p.name);
+        const std::string once = test_support::ReadFile(AssetsDir() / p.name);
+        const std::string twice =
+            test_support::ReadFile(AssetsDir() / (p.name.substr(0, p.name.size() - 4) + "@2x.png"));
+        ASSERT_GT(twice.size(), 33u) << "missing or empty";
+        EXPECT_EQ(twice.substr(0, 16), once.substr(0, 16));
+        EXPECT_EQ(BigEndian32(twice, 16), 2 * p.width);
+        EXPECT_EQ(BigEndian32(twice, 20), 2 * p.height);
+        EXPECT_EQ(twice.substr(24, 5), once.substr(24, 5)) << "bit depth, colour type";
+        // Drawn, not enlarged: a blown-up picture compresses to little more than the original.
+        EXPECT_GT(twice.size(), 2 * once.size());
+    }
+}
+
 TEST(DefaultAssetsTest, EverySoundIsShortMono16BitPcm)
 {
     for (const char* name : kSounds) {
@@ -116,17 +135,21 @@ TEST(DefaultAssetsTest, EverySoundIsShortMono16BitPcm)
     }
 }
 
+// The 1x set, drawn by the same code as the 2x one at another scale: every run writes the same
+// bytes (the 2x set alone would take the generator several seconds more).
 TEST(DefaultAssetsTest, GeneratorIsDeterministic)
 {
     const fs::path again = test_support::TempDir() / "Assets";
-    const std::string command =
-        "\"" + (test_support::BinaryDir() / "asset_gen").string() + "\" \"" + again.string() + "\"";
+    const std::string command = "\"" + (test_support::BinaryDir() / "asset_gen").string() +
+                                "\" --scale 1 \"" + again.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::size_t compared = 0;
     for (const auto& entry : fs::directory_iterator(AssetsDir())) {
-        SCOPED_TRACE(entry.path().filename().string());
-        EXPECT_TRUE(test_support::ReadFile(entry.path()) ==
-                    test_support::ReadFile(again / entry.path().filename()));
+        const std::string name = entry.path().filename().string();
+        if (name.find("@2x.") != std::string::npos)
+            continue;
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(test_support::ReadFile(entry.path()) == test_support::ReadFile(again / name));
         ++compared;
     }
     EXPECT_EQ(compared, static_cast<std::size_t>(std::distance(fs::directory_iterator(again),

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/sys/files.h"
 #include "platform/sys/sound.h"
+#include "platform/ui/display_scale.h"
 #include "tests/chess/storage/storage_test_util.h"
 #include "tests/support/picture_files.h"
 #include "tests/support/test_env.h"
@@ -66,6 +68,24 @@ std::string MakeFolder(const std::string& name, std::uint8_t id, const std::stri
         test_support::WriteFile(dir / files[i], std::string(png.begin(), png.end()));
     }
     return dir.string();
+}
+
+// Adds "name@2x.png" (4 x 2, the folder id Id and the file's index) beside the pictures of
+// LoadOrder named in Only, or beside every one when Only is empty.
+void AddDoubles(const std::string& folder, std::uint8_t id,
+                const std::vector<std::string>& only = {})
+{
+    const std::vector<std::string> files = LoadOrder();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!only.empty() && std::find(only.begin(), only.end(), files[i]) == only.end())
+            continue;
+        std::vector<std::uint8_t> rgba;
+        for (int pixel = 0; pixel < 8; ++pixel)
+            rgba.insert(rgba.end(), {id, static_cast<std::uint8_t>(i), 0, 255});
+        const std::vector<std::uint8_t> png = platform::EncodePngRGBA(4, 2, rgba.data(), true);
+        const std::string name = files[i].substr(0, files[i].size() - 4) + "@2x.png";
+        test_support::WriteFile(fs::path(folder) / name, std::string(png.begin(), png.end()));
+    }
 }
 
 int FolderId(const platform::TGraphic* graphic)
@@ -345,6 +365,102 @@ TEST_F(TexturesTest, PrefetchedPicturesAreTakenOnceAndOnlyForTheirFolder)
     std::vector<int> expected(LoadOrder().size(), 2);
     std::fill(expected.begin(), expected.begin() + 19, 3);
     EXPECT_EQ(Ids(), expected);
+}
+
+// From a display scale of 1.5 on, a picture's "@2x" file is read where the folder has one (a
+// folder of that name is not one); below it, and for every other picture, the 1x file.
+TEST_F(TexturesTest, TheNearerSizeIsReadAtEachScale)
+{
+    const std::vector<std::string> some{"game_board.png", "holo_sphere.png", "white_king.png",
+                                        "background.png"};
+    struct Folder {
+        std::string path;
+        std::vector<std::string> doubled; // files with a 2x picture
+    };
+    std::vector<Folder> folders{{MakeFolder("all", 1), LoadOrder()},
+                                {MakeFolder("some", 1), some},
+                                {MakeFolder("none", 1), {}},
+                                {MakeFolder("folders", 1), {}}};
+    AddDoubles(folders[0].path, 2);
+    AddDoubles(folders[1].path, 2, some);
+    for (const std::string& file : LoadOrder())
+        fs::create_directory(fs::path(folders[3].path) /
+                             (file.substr(0, file.size() - 4) + "@2x.png"));
+
+    const std::vector<std::string> files = LoadOrder();
+    for (double scale : {1.0, 1.25, 1.5, 2.0}) {
+        platform::SetDisplayScaleForTesting(scale);
+        for (const Folder& folder : folders) {
+            SCOPED_TRACE(folder.path + " at " + std::to_string(scale));
+            LoadTextures(textures, folder.path, background);
+            std::vector<int> expected;
+            for (const std::string& file : files) {
+                const bool doubled = std::find(folder.doubled.begin(), folder.doubled.end(),
+                                               file) != folder.doubled.end();
+                expected.push_back(scale >= 1.5 && doubled ? 2 : 1);
+            }
+            EXPECT_EQ(Ids(), expected);
+            // Drawn over the same areas either way: only the pixels differ.
+            EXPECT_EQ(textures[txBoard]->Width(), expected[0] == 2 ? 4 : 2);
+            EXPECT_EQ(background.Width(), expected.back() == 2 ? 4 : 2);
+        }
+    }
+
+    // A folder decoded ahead at another scale is read again at the scale of the load.
+    platform::SetDisplayScaleForTesting(1);
+    PrefetchTextures(folders[0].path);
+    platform::SetDisplayScaleForTesting(2);
+    LoadTextures(textures, folders[0].path, background);
+    EXPECT_EQ(Ids(), std::vector<int>(26, 2));
+}
+
+// Where the 1x picture already has the pixels it is drawn on (here the board and the background,
+// two pixels wide on a window drawn two pixels wide), its 2x file would only be reduced to the
+// same: the 1x file is read. Pieces, marks and buttons, drawn on a cell of 100, take the 2x one.
+TEST_F(TexturesTest, A2xPictureIsNotReadWhereThe1xOneFillsWhatItIsDrawnOn)
+{
+    const std::string folder = MakeFolder("f", 1);
+    AddDoubles(folder, 2);
+    platform::SetDisplayScaleForTesting(2);
+    SetTexturesDrawnSize({2, 940});
+    LoadTextures(textures, folder, background);
+    std::vector<int> expected(LoadOrder().size(), 2);
+    expected.front() = expected.back() = 1;
+    EXPECT_EQ(Ids(), expected);
+}
+
+// A 2x picture that is read is a texture like any other: a broken one fails the load in its
+// place in the order, with the error naming it, and start-up falls back as for any bad folder.
+// The folder still loads at 1x, where the file is not read.
+TEST_F(TexturesTest, ABrokenDoublePictureFailsLikeAnyTexture)
+{
+    const std::string good = MakeFolder("good", 1);
+    const std::string bad = MakeFolder("bad", 2);
+    AddDoubles(bad, 3);
+    test_support::WriteFile(fs::path(bad) / "black_queen@2x.png", "\x89PNG\r\n\x1a\n truncated");
+
+    platform::SetDisplayScaleForTesting(2);
+    LoadTextures(textures, good, background);
+    try {
+        LoadTextures(textures, bad, background);
+        ADD_FAILURE() << "loaded";
+    } catch (const platform::Exception& e) {
+        EXPECT_NE(e.Message().find("black_queen@2x.png"), std::string::npos) << e.Message();
+    }
+    std::vector<int> expected(LoadOrder().size(), 1);
+    std::fill(expected.begin(), expected.begin() + 16, 3);
+    EXPECT_EQ(Ids(), expected);
+
+    MakeFolder("Assets", 4);
+    settings.TexturesFolder = bad;
+    EXPECT_TRUE(LoadTexturesAtStart(textures, settings, background, host, Terminate()));
+    EXPECT_EQ(host.Log, std::vector<std::string>{"error Texture error | The textures could not be "
+                                                 "loaded. The defaults have been restored."});
+    EXPECT_EQ(Ids(), std::vector<int>(26, 4));
+
+    platform::SetDisplayScaleForTesting(1);
+    LoadTextures(textures, bad, background);
+    EXPECT_EQ(Ids(), std::vector<int>(26, 2));
 }
 
 TEST(SoundEffects, PlayFromTheTexturesFolderOnlyWhenSoundIsOn)

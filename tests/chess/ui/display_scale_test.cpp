@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/display_scale.h"
+#include "tav/visual/button.h"
 #include "tests/chess/ui/game_window_support.h"
 #include "tests/support/scaled_frame.h"
 
@@ -35,21 +36,28 @@ TEST_P(ScaledGameWindowTest, WindowAndDialogAreScaleTimesTheirSizeAndClicksHitCe
     EXPECT_EQ(Form->ClientHeight(), 738);
     EXPECT_EQ(WindowOf(*Form).FrameWidth(), std::lround(1019 * s));
     EXPECT_EQ(WindowOf(*Form).FrameHeight(), std::lround(738 * s));
+    // The default pictures nearer the screen's pixels: the @2x files from 1.5 on.
+    const int set = s >= 1.5 ? 2 : 1;
+    EXPECT_EQ(Form->Textures()[chess::txBoard]->Width(), 940 * set);
+    EXPECT_EQ(Form->Background->Picture()->Width(), 1920 * set);
 
     Move("e2", "e4");
     EXPECT_EQ(At("e4").Piece, TPiece::Pawn);
     EXPECT_EQ(At("e2").Piece, TPiece::Empty);
 
     SetPosition("7k/1P6/8/8/8/8/8/K7 w - - 0 1");
-    int width = 0, frameWidth = 0, frameHeight = 0;
+    int width = 0, frameWidth = 0, frameHeight = 0, pictureWidth = 0;
     AnswerDialog([&](TCustomForm& d) {
         width = d.ClientWidth();
+        if (auto* queen = dynamic_cast<tav::CButton*>(d.FindComponent("QueenButton")))
+            pictureWidth = queen->BPicture()->Width();
         frameWidth = WindowOf(d).FrameWidth();
         frameHeight = WindowOf(d).FrameHeight();
         test_support::Click(d, "KnightButton");
     });
     Move("b7", "b8");
     EXPECT_EQ(width, 534);
+    EXPECT_EQ(pictureWidth, 256 * set);
     EXPECT_EQ(frameWidth, std::lround(534 * s));
     EXPECT_EQ(frameHeight, std::lround(420 * s));
     EXPECT_EQ(At("b8").Piece, TPiece::Knight) << "the dialog's button was hit";
