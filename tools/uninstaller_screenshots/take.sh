@@ -17,6 +17,9 @@ mkdir -p "$OUT"
 SCALE=${SCALE:-1}
 [ "$SCALE" = 1 ] || [ "$SCALE" = 2 ] || { echo "SCALE is 1 or 2" >&2; exit 1; }
 SUFFIX=$([ "$SCALE" = 1 ] && echo "" || echo "-${SCALE}x")
+# Slides draw four times the pixels at 2x and take longer on a busy machine.
+SETTLE=$((2 * SCALE - 1))
+FAIL_WAIT=$([ "$SCALE" = 1 ] && echo 3.5 || echo 7)
 start_private_xvfb "$((1280 * SCALE))x$((800 * SCALE))"
 
 # Client places of the buttons (no window manager, so no frame), in device pixels.
@@ -62,7 +65,7 @@ start_uninstaller()
         sleep 0.05
     done
     [ -n "$WINDOW" ] || { echo "no window for $run" >&2; cat "$WORK/$run.log" >&2; exit 1; }
-    sleep "$SCALE" # the first slide has ended (drawing four times the pixels takes longer)
+    sleep "$SETTLE" # the first slide has ended
 }
 
 for theme in light dark; do
@@ -74,7 +77,7 @@ for theme in light dark; do
     start_uninstaller "$theme-ok" "$theme" "$WORK/$theme-ok"
     shot "$WINDOW" welcome "$theme"
     click "$WINDOW" "${NEXT[@]}"
-    sleep 1
+    sleep "$SETTLE"
     shot "$WINDOW" processes "$theme"
     click "$WINDOW" "${TERMINATE[@]}"
     wait "$NOTES" 2>/dev/null || true
@@ -96,7 +99,7 @@ for theme in light dark; do
     "$WORK/$theme-fail/program/helper" 600 &
     HELPER=$!
     CLEANUP_PIDS+=("$HELPER")
-    sleep 3.5
+    sleep "$FAIL_WAIT"
     shot "$WINDOW" fail "$theme"
     click "$WINDOW" "${NEXT[@]}"
     wait "$UNINSTALLER" 2>/dev/null || true
