@@ -28,6 +28,16 @@ TERMINATE=($((471 * SCALE)) $((344 * SCALE)))
 
 click() { xdotool mousemove --window "$1" "$2" "$3" sleep 0.1 click 1; }
 shot() { import -window "$1" "$OUT/uninstaller-$2-$3$SUFFIX.png"; }
+# The wizard ends on the last Next; one that missed a click would wait for ever.
+wait_closed()
+{
+    for _ in $(seq 300); do
+        kill -0 "$UNINSTALLER" 2>/dev/null || { wait "$UNINSTALLER" 2>/dev/null || true; return; }
+        sleep 0.1
+    done
+    echo "the wizard of $1 did not close (a click came too early?); see $WORK/$1.log" >&2
+    exit 1
+}
 
 # A made-up application "Notes" with a program, a data folder and a report beside it.
 make_app()
@@ -87,7 +97,7 @@ for theme in light dark; do
     sleep 2
     shot "$WINDOW" success "$theme"
     click "$WINDOW" "${NEXT[@]}"
-    wait "$UNINSTALLER" 2>/dev/null || true
+    wait_closed "$theme-ok"
 
     # A helper of the application starts from its folder once the uninstall is under way: the
     # deletion fails. Started before, it would be listed on the processes page instead (the
@@ -102,7 +112,7 @@ for theme in light dark; do
     sleep "$FAIL_WAIT"
     shot "$WINDOW" fail "$theme"
     click "$WINDOW" "${NEXT[@]}"
-    wait "$UNINSTALLER" 2>/dev/null || true
+    wait_closed "$theme-fail"
     kill "$HELPER" 2>/dev/null || true
 done
 echo "screenshots in $OUT"
