@@ -86,13 +86,8 @@ TEST(ScaledFluentControlTest, AtTwiceTheScaleTheCaptionAndEdgesAreSharpNotBlownU
     const test_support::Frame two = ShootButton(2.0).frame;
     ASSERT_EQ(two.width, 2 * one.width);
     ASSERT_EQ(two.height, 2 * one.height);
-    // A 1x picture blown up with smoothing halves the steps of the caption's stems.
-    EXPECT_GT(test_support::SharpestStep(two), test_support::SharpestStep(one) * 3 / 4);
-    // Nor is it the 1x picture doubled: the caption and the rounded corners have edges of their
-    // own, so many pixels differ and many 2x2 blocks are uneven.
-    const auto c = test_support::CompareWithDoubled(one, two);
-    EXPECT_GT(c.differing, 200);
-    EXPECT_GT(c.unevenBlocks, 50);
+    // The caption and the rounded corners.
+    EXPECT_TRUE(test_support::RenderedAtDeviceResolution(one, two));
 }
 
 } // namespace

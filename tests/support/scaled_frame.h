@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/ui/forms.h"
 #include "tests/support/ui_driver.h"
 
@@ -75,6 +77,21 @@ inline int SharpestStep(const Frame& f)
                 best = std::max(best, std::abs(int((f.At(x, y) >> shift) & 0xFF) -
                                                int((f.At(x - 1, y) >> shift) & 0xFF)));
     return best;
+}
+
+// A control's text and edges drawn at 2x rather than its 1x picture blown up: the sharpest step
+// keeps most of its height (smoothing halves it), and the stems and corners have shapes of their
+// own, so many pixels differ from the doubled 1x ones and many 2 x 2 blocks are uneven.
+inline ::testing::AssertionResult RenderedAtDeviceResolution(const Frame& one, const Frame& two)
+{
+    const int step1 = SharpestStep(one), step2 = SharpestStep(two);
+    const DoubledComparison c = CompareWithDoubled(one, two);
+    if (step2 > step1 * 3 / 4 && c.differing > 200 && c.unevenBlocks > 50)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "sharpest step " << step2 << " at 2x against " << step1 << " at 1x; " << c.differing
+           << " pixels differ from the doubled 1x picture, " << c.unevenBlocks
+           << " uneven 2x2 blocks";
 }
 
 } // namespace test_support

@@ -153,11 +153,7 @@ TEST_F(UninstallerFormTest, AtTwiceTheScaleTheWelcomeTextsAreRenderedAtDeviceRes
         const test_support::Frame one = shoot(1.0, pick);
         const test_support::Frame two = shoot(2.0, pick);
         ASSERT_EQ(two.width, 2 * one.width);
-        // Sharp stems (a blown-up 1x text halves the steps), and shapes of their own at 2x.
-        EXPECT_GT(test_support::SharpestStep(two), test_support::SharpestStep(one) * 3 / 4);
-        const auto c = test_support::CompareWithDoubled(one, two);
-        EXPECT_GT(c.differing, 200);
-        EXPECT_GT(c.unevenBlocks, 50);
+        EXPECT_TRUE(test_support::RenderedAtDeviceResolution(one, two));
     }
 }
 

@@ -110,11 +110,8 @@ TEST_F(ScaledBoardTest, AtTwiceTheScaleTheNotificationIsRenderedAtDeviceResoluti
     EXPECT_EQ(Form->NotificationBitmap().Width(), 2 * box1.Width());
     ASSERT_GT(one.width, 100);
     ASSERT_EQ(two.width, 2 * one.width);
-    // The text and the frame's edges are sharp and have shapes of their own at 2x.
-    EXPECT_GT(test_support::SharpestStep(two), test_support::SharpestStep(one) * 3 / 4);
-    const auto c = test_support::CompareWithDoubled(one, two);
-    EXPECT_GT(c.differing, 200);
-    EXPECT_GT(c.unevenBlocks, 50);
+    // The text and the frame's edges.
+    EXPECT_TRUE(test_support::RenderedAtDeviceResolution(one, two));
 }
 
 TEST_F(ScaledBoardTest, AtTwiceTheScaleTheBoardIsRenderedAtDeviceResolutionAndCopiedOneToOne)
